@@ -463,11 +463,18 @@ struct ProgramRun {
     bool ok = false;
 };
 
+// Runs the command under GNU time, whose own small process starts it: the
+// peak memory is the program's own (a child forked from this benchmark would
+// count the pages it shares with it until exec).
 ProgramRun runProgram(const std::vector<std::string>& command, const std::string& home) {
     ProgramRun run;
+    const std::string peakFile = home + "/peak-kb";
+    std::vector<std::string> timed = {"/usr/bin/time", "-f", "%M", "-o", peakFile};
+    timed.insert(timed.end(), command.begin(), command.end());
     std::vector<char*> argv;
-    for (const std::string& a : command) argv.push_back(const_cast<char*>(a.c_str()));
+    for (const std::string& a : timed) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    std::remove(peakFile.c_str());
     const auto begin = std::chrono::steady_clock::now();
     const pid_t child = fork();
     if (child < 0) return run;
@@ -475,15 +482,18 @@ ProgramRun runProgram(const std::vector<std::string>& command, const std::string
         setenv("HOME", home.c_str(), 1);
         const int quiet = open("/dev/null", O_WRONLY);
         if (quiet >= 0) dup2(quiet, 1), dup2(quiet, 2);
-        execvp(argv[0], argv.data());
+        execv(argv[0], argv.data());
         _exit(127);
     }
     int status = 0;
-    rusage usage{};
-    if (wait4(child, &status, 0, &usage) != child) return run;
+    if (waitpid(child, &status, 0) != child) return run;
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-    run.peakMB = double(usage.ru_maxrss) / 1024.0;
-    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    std::FILE* f = std::fopen(peakFile.c_str(), "r");
+    long kb = 0;
+    const bool read = f && std::fscanf(f, "%ld", &kb) == 1;
+    if (f) std::fclose(f);
+    run.peakMB = double(kb) / 1024.0;
+    run.ok = read && kb > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return run;
 }
 

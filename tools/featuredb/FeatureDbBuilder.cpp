@@ -355,12 +355,13 @@ bool buildFeatures(const OsmData& data, const QString& productFolder, const Buil
     };
     const QDir folder(productFolder);
     CoordManager coords;
-    std::map<std::int64_t, P2D> grid;
+    GridPositions grid;
+    grid.reserve(data.nodes.size());
     BBox2D extent;
     for (const auto& [id, n] : data.nodes) {
         const P2D p = coords.convertGeoToSystem(n.lon, n.lat, options.coordSystem, options.zone);
         if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
-        grid.emplace_hint(grid.end(), id, p);  // in id order
+        grid.append(id, p);  // the node map runs in id order
         extent.add(p);
     }
     if (grid.empty()) return fail(QStringLiteral("no nodes with positions"));

@@ -13,6 +13,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -93,28 +94,57 @@ struct BuildOptions {
     std::size_t maxShapePieces = kMaxShapePieces;
 };
 
+// The nodes' grid positions by node id: one sorted array (a region's
+// millions of nodes take a third of a tree's memory and are found without
+// chasing pointers). Filled in id order, as the data's node map runs.
+class GridPositions {
+public:
+    using Entry = std::pair<std::int64_t, P2D>;
+    using const_iterator = std::vector<Entry>::const_iterator;
+    // Adds a node after all added before: false for an id not above theirs.
+    bool append(std::int64_t id, const P2D& p) {
+        if (!entries_.empty() && entries_.back().first >= id) return false;
+        entries_.emplace_back(id, p);
+        return true;
+    }
+    void reserve(std::size_t n) { entries_.reserve(n); }
+    const_iterator find(std::int64_t id) const {
+        const auto it = std::lower_bound(entries_.begin(), entries_.end(), id,
+                                         [](const Entry& e, std::int64_t key) { return e.first < key; });
+        return it != entries_.end() && it->first == id ? it : entries_.end();
+    }
+    std::size_t count(std::int64_t id) const { return find(id) != end() ? 1 : 0; }
+    const_iterator begin() const { return entries_.begin(); }
+    const_iterator end() const { return entries_.end(); }
+    bool empty() const { return entries_.empty(); }
+    std::size_t size() const { return entries_.size(); }
+
+private:
+    std::vector<Entry> entries_;
+};
+
 // Finds nodes' grid positions one after the other: a node next to the one
 // found before in id order (the nodes of a way often have ids in a row,
 // either way round) is found without a search.
 class GridLookup {
 public:
-    explicit GridLookup(const std::map<std::int64_t, P2D>& grid) : grid_(grid), last_(grid.end()) {}
+    explicit GridLookup(const GridPositions& grid) : grid_(grid), last_(grid.end()) {}
     // The position of a node; null for a node without one.
     const P2D* find(std::int64_t id) {
         if (last_ != grid_.end()) {
             if (last_->first == id) return &last_->second;
-            if (const auto next = std::next(last_); next != grid_.end() && next->first == id)
+            if (const auto next = last_ + 1; next != grid_.end() && next->first == id)
                 return &(last_ = next)->second;
             if (last_ != grid_.begin())
-                if (const auto before = std::prev(last_); before->first == id) return &(last_ = before)->second;
+                if (const auto before = last_ - 1; before->first == id) return &(last_ = before)->second;
         }
         last_ = grid_.find(id);
         return last_ == grid_.end() ? nullptr : &last_->second;
     }
 
 private:
-    const std::map<std::int64_t, P2D>& grid_;
-    std::map<std::int64_t, P2D>::const_iterator last_;
+    const GridPositions& grid_;
+    GridPositions::const_iterator last_;
 };
 
 // The street type (1-19) of a way's tags in the road graph and the search
@@ -154,7 +184,7 @@ StreetShape simplifiedLine(const StreetShape& line, double tolerance);
 // The i-th made-up name of the scale-up (salt 0: places, 1: streets);
 // distinct for every i below 2^20. Latin-1.
 std::string madeUpName(int i, int salt);
-bool buildSearchTables(const OsmData& data, const std::map<std::int64_t, P2D>& grid, const BBox2D& root,
+bool buildSearchTables(const OsmData& data, const GridPositions& grid, const BBox2D& root,
                        int defLevel, const QString& productFolder,
                        const std::vector<ExtraPlace>& extra, QString* error);
 
@@ -163,7 +193,7 @@ bool buildSearchTables(const OsmData& data, const std::map<std::int64_t, P2D>& g
 // PLZ (their postcodes at their positions) and FeatureStreet; POIs get the
 // area of their addr:city. treeIdOf gives a grid point's cell key. The
 // tables get their indexes from writeAreaIndexes.
-bool writeAreaTables(SQLiteConnection* db, const OsmData& data, const std::map<std::int64_t, P2D>& grid,
+bool writeAreaTables(SQLiteConnection* db, const OsmData& data, const GridPositions& grid,
                      const std::function<std::uint32_t(const P2D&)>& treeIdOf);
 
 // The indexes of the area tables, made once all their rows are in (the
@@ -186,7 +216,7 @@ bool writeExtraAreas(SQLiteConnection* db, const BuildOptions& options, const st
 // Writes the road graph and the routing parameter table (RoutingTables.cpp)
 // into the feature database, the one copy every routing type reads; level
 // is the cell level of the graph's keys.
-bool writeRoutingTables(SQLiteConnection* db, const OsmData& data, const std::map<std::int64_t, P2D>& grid,
+bool writeRoutingTables(SQLiteConnection* db, const OsmData& data, const GridPositions& grid,
                         const BBox2D& root, int level, const BuildOptions& options);
 
 // Writes the feature files of the product folder (replacing older ones),

@@ -22,9 +22,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <malloc.h>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <numeric>
 #include <set>
 #include <vector>
@@ -232,7 +234,7 @@ const ParameterRow kParameters[] = {
 
 }  // namespace
 
-bool writeRoutingTables(SQLiteConnection* db, const OsmData& data, const std::map<std::int64_t, P2D>& grid,
+bool writeRoutingTables(SQLiteConnection* db, const OsmData& data, const GridPositions& grid,
                         const BBox2D& root, int level, const BuildOptions& options) {
     // The cell index is its own key (no second copy of it as an index); the
     // street table's indexes are made once its rows are in.
@@ -253,6 +255,9 @@ bool writeRoutingTables(SQLiteConnection* db, const OsmData& data, const std::ma
         "CREATE TABLE TrackObjectParameter (ID INTEGER PRIMARY KEY, ColumnName TEXT, DataType TEXT, "
         "DisplayName TEXT, Description TEXT, EnumValues TEXT, DynamicLoad INTEGER, Config TEXT, "
         "UseParameter INTEGER)"};
+    // One lock for the whole graph: the statements' own locks then cost
+    // nothing.
+    std::lock_guard<std::recursive_mutex> lock(db->mutex());
     for (const char* sql : tables)
         if (!db->execute(sql)) return false;
     // The rows come in key order, or sorted first: a small page cache does,
@@ -263,6 +268,9 @@ bool writeRoutingTables(SQLiteConnection* db, const OsmData& data, const std::ma
         if (set && !set->isEof()) cacheSize = set->getInt(0);
     }
     db->execute("PRAGMA cache_size=-8192");
+    // The pages the cache let go are small blocks of the heap: give them
+    // back, the graph's arrays are blocks of their own.
+    malloc_trim(0);
     struct RestoreCache {
         SQLiteConnection* db;
         int size;
@@ -297,29 +305,25 @@ bool writeRoutingTables(SQLiteConnection* db, const OsmData& data, const std::ma
     // The pieces of the routable ways over nodes the data holds: an extract
     // cut out of a larger area lacks the nodes of its ways beyond its edge,
     // and no street runs straight across the gap they leave. A piece is a
-    // run of its way's node list, with the nodes' grid positions.
+    // run of its way's node list.
     struct Piece {
         const OsmWay* way;
         std::size_t first, count;
     };
     std::vector<Piece> pieces;
-    std::vector<const P2D*> at;  // the positions of the pieces' nodes, piece after piece
     std::size_t refCount = 0;
+    GridLookup lookup(grid);
     for (const OsmWay& w : data.ways) {
         if (!routable(streetTypeOf(w.tags))) continue;
         std::size_t run = 0;
         for (std::size_t i = 0; i <= w.nodes.size(); ++i) {
-            const auto it = i < w.nodes.size() ? grid.find(w.nodes[i]) : grid.end();
-            if (it != grid.end()) {
-                at.push_back(&it->second);
+            if (i < w.nodes.size() && lookup.find(w.nodes[i])) {
                 ++run;
                 continue;
             }
             if (run >= 2) {
                 pieces.push_back({&w, i - run, run});
                 refCount += run;
-            } else {
-                at.resize(at.size() - run);
             }
             run = 0;
         }
@@ -345,14 +349,22 @@ bool writeRoutingTables(SQLiteConnection* db, const OsmData& data, const std::ma
             i = j;
         }
     }
-    auto isGraphNode = [&](std::int64_t ref) {
-        return std::binary_search(graphNodes.begin(), graphNodes.end(), ref);
-    };
+    // For each node of the pieces, piece after piece, its place in that
+    // list, or -1 for a node that is no graph node.
+    std::vector<std::int32_t> nodeSlots;
+    nodeSlots.reserve(refCount);
+    for (const Piece& piece : pieces)
+        for (std::size_t i = 0; i < piece.count; ++i) {
+            const auto it = std::lower_bound(graphNodes.begin(), graphNodes.end(), piece.way->nodes[piece.first + i]);
+            nodeSlots.push_back(it != graphNodes.end() && *it == piece.way->nodes[piece.first + i]
+                                ? std::int32_t(it - graphNodes.begin())
+                                : -1);
+        }
     std::vector<int> numberOf(graphNodes.size(), 0);
+    std::vector<std::int64_t>().swap(graphNodes);
     std::size_t nodeCount = 0;
-    auto nodeNumber = [&](std::int64_t ref) {
-        int& number = numberOf[std::size_t(std::lower_bound(graphNodes.begin(), graphNodes.end(), ref) -
-                                           graphNodes.begin())];
+    auto nodeNumber = [&](std::int32_t slot) {
+        int& number = numberOf[std::size_t(slot)];
         if (!number) number = int(++nodeCount);
         return number;
     };
@@ -360,20 +372,24 @@ bool writeRoutingTables(SQLiteConnection* db, const OsmData& data, const std::ma
     // Walks the edges: a piece is split at its graph nodes; a stretch that
     // comes back to its node without length is no edge. For each edge the
     // visitor gets its piece and the node range [from, to] in it.
-    auto forEachEdge = [&](const std::function<bool(const Piece&, const P2D* const*, std::size_t, std::size_t)>& visit) {
-        const P2D* const* positions = at.data();
+    using Visit = std::function<bool(const Piece&, const P2D* const*, const std::int32_t*, std::size_t, std::size_t)>;
+    auto forEachEdge = [&](const Visit& visit) {
+        std::vector<const P2D*> positions;  // of the piece's nodes
+        std::size_t offset = 0;             // of the piece's first node in nodeSlots
         for (const Piece& piece : pieces) {
             const std::vector<std::int64_t>& refs = piece.way->nodes;
+            positions.clear();
+            for (std::size_t i = 0; i < piece.count; ++i) positions.push_back(lookup.find(refs[piece.first + i]));
             std::size_t from = 0;
             bool moved = false;
             for (std::size_t i = 1; i < piece.count; ++i) {
                 moved = moved || positions[i]->x != positions[i - 1]->x || positions[i]->y != positions[i - 1]->y;
-                if (i + 1 < piece.count && !isGraphNode(refs[piece.first + i])) continue;
-                if (moved && !visit(piece, positions, from, i)) return false;
+                if (i + 1 < piece.count && nodeSlots[offset + i] < 0) continue;
+                if (moved && !visit(piece, positions.data(), nodeSlots.data() + offset, from, i)) return false;
                 from = i;
                 moved = false;
             }
-            positions += piece.count;
+            offset += piece.count;
         }
         return true;
     };
@@ -382,12 +398,16 @@ bool writeRoutingTables(SQLiteConnection* db, const OsmData& data, const std::ma
     // and the subnets.
     std::vector<std::pair<int, int>> ends;
     std::vector<std::uint8_t> types;
-    forEachEdge([&](const Piece& piece, const P2D* const* p, std::size_t from, std::size_t to) {
-        const std::vector<std::int64_t>& refs = piece.way->nodes;
-        (void)p;
-        const int a = nodeNumber(refs[piece.first + from]);
-        ends.emplace_back(a, nodeNumber(refs[piece.first + to]));
-        types.push_back(std::uint8_t(streetTypeOf(piece.way->tags)));
+    const Piece* typeOf = nullptr;
+    std::uint8_t type = 0;
+    forEachEdge([&](const Piece& piece, const P2D* const*, const std::int32_t* slot, std::size_t from, std::size_t to) {
+        if (typeOf != &piece) {
+            typeOf = &piece;
+            type = std::uint8_t(streetTypeOf(piece.way->tags));
+        }
+        const int a = nodeNumber(slot[from]);
+        ends.emplace_back(a, nodeNumber(slot[to]));
+        types.push_back(type);
         return true;
     });
     // Room below the router's virtual ids.
@@ -410,17 +430,21 @@ bool writeRoutingTables(SQLiteConnection* db, const OsmData& data, const std::ma
     if (!insertEdge || !insertCell || !insertNode) return false;
 
     // Second walk: each edge's row, written as it comes.
+    std::vector<const std::vector<int>*> subnetsOfType;
+    for (const RoutingType& t : kRoutingTypes) subnetsOfType.push_back(&subnetsBy.at(t.excluded));
+    bool usable[std::size(kRoutingTypes)] = {};
     const OsmWay* attributesOf = nullptr;
     Edge e;
     int edgeId = 0;
     std::set<std::uint32_t> cells;
     std::size_t nodesWritten = 0;
-    const bool written = forEachEdge([&](const Piece& piece, const P2D* const* p, std::size_t from,
-                                         std::size_t to) {
+    const bool written = forEachEdge([&](const Piece& piece, const P2D* const* p, const std::int32_t* slot,
+                                         std::size_t from, std::size_t to) {
         const OsmWay& w = *piece.way;
         if (attributesOf != &w) {
             attributesOf = &w;
             e.type = streetTypeOf(w.tags);
+            for (std::size_t t = 0; t < std::size(kRoutingTypes); ++t) usable[t] = !kRoutingTypes[t].excluded.count(e.type);
             e.direction = directionOf(w.tags);
             e.flags2 = flags2Of(w.tags, e.type);
             e.hiking = hiking.count(w.id) ? 1 : 0;
@@ -431,8 +455,8 @@ bool writeRoutingTables(SQLiteConnection* db, const OsmData& data, const std::ma
         e.id = ++edgeId;
         e.shape = StreetShape();
         for (std::size_t k = from; k <= to; ++k) e.shape.addPoint(*p[k]);
-        const int start = nodeNumber(w.nodes[piece.first + from]);
-        const int end = nodeNumber(w.nodes[piece.first + to]);
+        const int start = nodeNumber(slot[from]);
+        const int end = nodeNumber(slot[to]);
         // This walk reaches the nodes in the order of their numbers: each
         // is written when first reached.
         for (const auto& [number, q] : {std::pair{start, p[from]}, std::pair{end, p[to]}}) {
@@ -470,8 +494,8 @@ bool writeRoutingTables(SQLiteConnection* db, const OsmData& data, const std::ma
         insertEdge->bindDouble(c++, b.x);
         insertEdge->bindDouble(c++, b.y);
         insertEdge->bindInt64(c++, cellOf(b));
-        for (const RoutingType& t : kRoutingTypes)
-            insertEdge->bindInt(c++, t.excluded.count(e.type) ? 0 : subnetsBy.at(t.excluded)[std::size_t(start)]);
+        for (std::size_t t = 0; t < subnetsOfType.size(); ++t)
+            insertEdge->bindInt(c++, usable[t] ? (*subnetsOfType[t])[std::size_t(start)] : 0);
         insertEdge->bindInt(c++, e.hiking);
         insertEdge->bindInt(c++, difficultyOf(up, metres));
         insertEdge->bindInt(c++, difficultyOf(down, metres));

@@ -137,7 +137,7 @@ struct PlaceArea {
 // Adds the edges of a node list; false when a node has no position or the
 // ring does not close.
 bool addRing(PlaceArea& area, const std::vector<std::int64_t>& refs, const OsmData& data,
-             const std::map<std::int64_t, P2D>& grid) {
+             const GridPositions& grid) {
     if (refs.size() < 4 || refs.front() != refs.back()) return false;
     for (size_t i = 0; i + 1 < refs.size(); ++i) {
         const auto a = grid.find(refs[i]), b = grid.find(refs[i + 1]);
@@ -164,7 +164,7 @@ bool placeAreaTags(const Tags& tags, PlaceArea& area) {
     return kex::num::parseInt(tagOf(tags, "admin_level"), area.adminLevel) && area.adminLevel >= 5;
 }
 
-std::vector<PlaceArea> placeAreasOf(const OsmData& data, const std::map<std::int64_t, P2D>& grid) {
+std::vector<PlaceArea> placeAreasOf(const OsmData& data, const GridPositions& grid) {
     std::vector<PlaceArea> out;
     for (const OsmWay& w : data.ways) {
         PlaceArea area;
@@ -305,7 +305,7 @@ bool writeExtraAreas(SQLiteConnection* db, const BuildOptions& options, const st
     return true;
 }
 
-bool buildSearchTables(const OsmData& data, const std::map<std::int64_t, P2D>& grid, const BBox2D& root,
+bool buildSearchTables(const OsmData& data, const GridPositions& grid, const BBox2D& root,
                        int defLevel, const QString& productFolder,
                        const std::vector<ExtraPlace>& extra, QString* error) {
     auto fail = [&](const QString& text) {
@@ -713,7 +713,7 @@ bool writeAreaIndexes(SQLiteConnection* db) {
     return true;
 }
 
-bool writeAreaTables(SQLiteConnection* db, const OsmData& data, const std::map<std::int64_t, P2D>& grid,
+bool writeAreaTables(SQLiteConnection* db, const OsmData& data, const GridPositions& grid,
                      const std::function<std::uint32_t(const P2D&)>& treeIdOf) {
     const char* tables[] = {
         "CREATE TABLE AdminBndy (AdminBndyID INTEGER PRIMARY KEY, AreaID INTEGER, Name TEXT, Typ INTEGER)",
