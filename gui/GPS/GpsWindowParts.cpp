@@ -12,6 +12,7 @@
 #include "coords/CoordManager.h"
 #include "gui/GPS/GpsTransfers.h"
 #include "gui/Widgets/GuiHelpers.h"
+#include "gui/Views/CameraJumps.h"
 #include "gui/Views/Viewer2D.h"
 
 #include <QComboBox>

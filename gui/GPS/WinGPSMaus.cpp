@@ -9,6 +9,7 @@
 #include "app/Prompt.h"
 #include "coords/CoordManager.h"
 #include "gui/Widgets/GuiHelpers.h"
+#include "gui/Views/CameraJumps.h"
 #include "gui/Views/Viewer2D.h"
 
 #include <QDateTime>

@@ -3,7 +3,7 @@
 #include "LCGeoObj/GeoObjectManager.h"
 #include "LCGeoObj/Path.h"
 #include "gui/KorvanGUI/FlightManager.h"
-#include "gui/TiravelGUI/WinBrevant.h"
+#include "gui/Widgets/MainWindowAccess.h"
 
 namespace {
 
@@ -90,7 +90,7 @@ void WinPathFlight::slotFly(bool on) {
     Path* line = chosenLine();
     if (on && !line) return;
     if (on) {
-        if (WinBrevant* main = WinBrevant::instance()) main->slot3D(true);
+        if (MainWindowAccess* main = MainWindowAccess::current()) main->show3DView();
     }
     FlightManager* manager = FlightManager::instance();
     manager->setActive(on);

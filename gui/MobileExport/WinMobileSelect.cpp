@@ -3,7 +3,7 @@
 #include "app/Product.h"
 #include "gui/GPS/WinGPS_Assistent.h"
 #include "gui/ObjectManager/WinObject.h"
-#include "gui/TiravelGUI/WinBrevant.h"
+#include "gui/Widgets/MainWindowAccess.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -88,7 +88,7 @@ void WinMobileSelect::setObjectManager(WinObject* objectManager) { objectManager
 
 WinObject* WinMobileSelect::objectManager() const {
     if (objectManager_) return objectManager_;
-    WinBrevant* main = WinBrevant::instance();
+    MainWindowAccess* main = MainWindowAccess::current();
     return main ? main->objectManager() : nullptr;
 }
 
@@ -193,8 +193,6 @@ void WinMobileSelect::slot_Android_Map2PC() { runAction(&WinObject::slot_Android
 
 void WinMobileSelect::slot_GPS_Assistent_Garmin() {
     leave();
-    WinBrevant* main = WinBrevant::instance();
-    if (!main) return;
-    if (WinGPS_Assistent* gps = main->gpsAssistant()) gps->selectModel(QStringLiteral("Garmin GPS"));
-    main->slotGPS(true);
+    if (MainWindowAccess* main = MainWindowAccess::current())
+        main->openGpsAssistant(QStringLiteral("Garmin GPS"));
 }

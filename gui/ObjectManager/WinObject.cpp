@@ -10,7 +10,7 @@
 #include "gui/Properties/WinRoutingPathProperties.h"
 #include "gui/Routing/WinRouting.h"
 #include "gui/Views/ViewPictures.h"
-#include "gui/TiravelGUI/WinBrevant.h"
+#include "gui/Widgets/MainWindowAccess.h"
 #include "gui/Views/WGlidora.h"
 #include "render/DispOpenGL.h"
 #include "render/ProjectiveCamera.h"
@@ -53,9 +53,10 @@ WinObject::WinObject(QWidget* parent, Qt::WindowFlags flags) : QMainWindow(paren
 
     applyDeviceMenus();
 
-    WinBrevant* main = WinBrevant::instance();
+    MainWindowAccess* main = MainWindowAccess::current();
     if (main)
-        connect(actionObjekteigenschaften, &QAction::triggered, main, &WinBrevant::slotObjectProperties);
+        connect(actionObjekteigenschaften, &QAction::triggered, main->mainWidget(),
+                [main](bool on) { main->showObjectProperties(on); });
     connect(actionCreateFolder, &QAction::triggered, this, &WinObject::slotAddFolder);
     connect(bearingAction, &QAction::triggered, this, &WinObject::slotAddBearing);
     connect(actionCircle, &QAction::triggered, this, &WinObject::slotCircle);
@@ -71,12 +72,13 @@ WinObject::WinObject(QWidget* parent, Qt::WindowFlags flags) : QMainWindow(paren
     setFocusPolicy(Qt::StrongFocus);
 
     if (main) {
-        connect(main, &WinBrevant::sig2DPointPicked, this, &WinObject::slotProcess2DPickPoint);
-        connect(main, &WinBrevant::sig3DPointPicked, this, &WinObject::slotProcess3DPickPoint);
-        connect(this, &WinObject::sigUpdate2D, main, &WinBrevant::slotUpdate2D);
-        connect(this, &WinObject::sigUpdate3D, main, &WinBrevant::slotUpdate3D);
-        connect(objectTree, &ObjectListView::sigUpdate2D, main, &WinBrevant::slotUpdate2D);
-        connect(objectTree, &ObjectListView::sigUpdate3D, main, &WinBrevant::slotUpdate3D);
+        main->onPointPicked2D(this, [this](P2D p) { slotProcess2DPickPoint(p); });
+        main->onPointPicked3D(this, [this](P3D p) { slotProcess3DPickPoint(p); });
+        QWidget* window = main->mainWidget();
+        connect(this, &WinObject::sigUpdate2D, window, [main] { main->redraw2D(); });
+        connect(this, &WinObject::sigUpdate3D, window, [main] { main->redraw3D(); });
+        connect(objectTree, &ObjectListView::sigUpdate2D, window, [main] { main->redraw2D(); });
+        connect(objectTree, &ObjectListView::sigUpdate3D, window, [main] { main->redraw3D(); });
     }
 
     connect(objectTree, &QTreeWidget::itemSelectionChanged, this, &WinObject::slotSelectionChanged);
@@ -350,8 +352,8 @@ void WinObject::stopRoutingPicking() {
     bool routingCurrent = false;
     if (routingPageCurrent_)
         routingCurrent = routingPageCurrent_();
-    else if (WinBrevant* main = WinBrevant::instance())
-        routingCurrent = main->toolBox->currentWidget() == main->page_Routing;
+    else if (MainWindowAccess* main = MainWindowAccess::current())
+        routingCurrent = main->isRoutingPageShown();
     if (routingCurrent && routingPanel_ && !routingPanel_->isTakingPoint())
         routingPanel_->slotClickedEndRouting();
 }

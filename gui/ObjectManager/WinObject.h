@@ -4,7 +4,7 @@
 // selected ones (copy, delete, convert, lock, hide, focus, import, export,
 // project container, device transfers). The main window creates exactly one
 // at start-up and embeds it; others reach it through
-// WinBrevant::objectManager().
+// MainWindowAccess::objectManager().
 //
 // Files: WinObject.cpp (window, context menu, keys, off-screen 3D picture),
 // WinObjectCommands.cpp (object commands), WinObjectFiles.cpp (import and

@@ -21,10 +21,11 @@
 #include "app/VersionControl.h"
 #include "coords/CoordManager.h"
 #include "gui/Widgets/GuiHelpers.h"
+#include "gui/Views/CameraJumps.h"
 #include "gui/KorvanGUI/WinPathFlight.h"
 #include "gui/ObjectManager/WinAnnotationsProperties.h"
 #include "gui/Views/Win2D.h"
-#include "gui/TiravelGUI/WinBrevant.h"
+#include "gui/Widgets/MainWindowAccess.h"
 #include "gui/Views/Viewer2D.h"
 #include "gui/Views/WGlidora.h"
 #include "render/Camera.h"
@@ -45,7 +46,7 @@ constexpr int kTypeFolder = 2;
 bool isFolder(const LCGeoObject* o) { return o && o->geoObjectType() == kTypeFolder; }
 bool isLineLike(const LCGeoObject* o) { return o && o->geoObjectType() == kTypeLine; }
 
-WinBrevant* mainWindow() { return WinBrevant::instance(); }
+MainWindowAccess* mainWindow() { return MainWindowAccess::current(); }
 
 QtUndoStack* undoStack() { return QtUndoStack::instance(QCoreApplication::instance()); }
 
@@ -56,8 +57,7 @@ void pushListStep(const QString& text) { pushObjectListStep(text); }
 QString listText(const char* text) { return QCoreApplication::translate("Objektfenster", text); }
 
 void resetFlight() {
-    if (WinBrevant* main = mainWindow())
-        if (WinPathFlight* flight = main->pathFlightWindow()) flight->slotDeactivateFlight();
+    if (MainWindowAccess* main = mainWindow()) main->stopPathFlight();
 }
 
 // The folder the new object goes into and its index there, from the tree's
@@ -79,16 +79,13 @@ static void wirePropertyPages(WinObject* window) {
     WinObjectProperties* panel = window->propertyPanel();
     if (!panel || panel->property("pagesWired").toBool()) return;
     panel->setProperty("pagesWired", true);
-    WinBrevant* main = mainWindow();
+    MainWindowAccess* main = mainWindow();
     for (int index = 0; index < WinObjectProperties::PageCount; ++index) {
         QWidget* page = propertyPageWidget(panel, index);
         if (!page) continue;
         const QMetaObject* meta = page->metaObject();
         auto offers = [meta](const char* signature) { return meta->indexOfSignal(signature) >= 0; };
-        if (main && offers("sigUpdate()")) {
-            QObject::connect(page, SIGNAL(sigUpdate()), main, SLOT(slotUpdate2D()));
-            QObject::connect(page, SIGNAL(sigUpdate()), main, SLOT(slotUpdate3D()));
-        }
+        if (main && offers("sigUpdate()")) main->redrawViewsOn(page, SIGNAL(sigUpdate()));
         if (index == WinObjectProperties::PageLineList || index == WinObjectProperties::PagePointList)
             continue;
         if (offers("sigResetPickMode()"))
@@ -139,7 +136,7 @@ void WinObject::uncheckCreateActions(QAction* except) {
 void WinObject::setPointPicking(bool on) {
     pointPicking_ = on;
     if (on) deactivatePageEditing();
-    if (WinBrevant* main = mainWindow()) main->slotActivatePicking(on);
+    if (MainWindowAccess* main = mainWindow()) main->activatePicking(on);
     editDeleteObjectAction->setEnabled(!on);
     objectTree->setSelectionMode(QAbstractItemView::ExtendedSelection);
 }
@@ -411,12 +408,12 @@ void WinObject::slotFocusObjects2D(GeoObjectVector objects) {
     }
     if (box.min.x > box.max.x) return;
     if (global) {
-        if (WinBrevant* main = mainWindow()) main->slotFocusOn(box.min, box.max);
+        if (MainWindowAccess* main = mainWindow()) main->focusOn(box.min, box.max);
     } else if (viewer) {
         viewer->zoomToRegion(box.min.x, box.min.y, box.max.x, box.max.y, false);
     }
     emit sigUpdate2D();
-    if (WinBrevant* main = mainWindow()) main->slot2D(true);
+    if (MainWindowAccess* main = mainWindow()) main->show2DView();
 }
 
 static void announceCamera() {
@@ -450,7 +447,7 @@ void WinObject::slotFocusObject3D() {
         emit sigUpdate3D();
         announceCamera();
     }
-    if (WinBrevant* main = mainWindow()) main->slot3D(true);
+    if (MainWindowAccess* main = mainWindow()) main->show3DView();
 }
 
 // --- Selection coupling -----------------------------------------------------------------------
@@ -471,8 +468,8 @@ static void handleSelection(WinObject* w) {
     }
     QTreeWidgetItem* current = tree->currentItem();
     const bool currentSelected = current && current->isSelected();
-    if (WinBrevant* main = mainWindow())
-        if (Win2D* win2D = main->win2D()) win2D->actionZoomOnSelection->setEnabled(currentSelected);
+    if (MainWindowAccess* main = mainWindow())
+        if (Win2D* win2D = main->view2D()) win2D->actionZoomOnSelection->setEnabled(currentSelected);
     for (int page :
          {WinObjectProperties::PageLine, WinObjectProperties::PageRoutingPath, WinObjectProperties::PageArea})
         if (ObjectPropertyPage* p = panelPage(w, page)) p->clearNewObjectFlag();
@@ -555,9 +552,9 @@ void WinObject::slotItemChanged(QTreeWidgetItem* item, int column) {
     const bool checked = item->checkState(0) == Qt::Checked;
     if (checked != o->isVisible()) {
         o->setVisible(checked);
-        if (WinBrevant* main = mainWindow()) {
-            main->slotIdleUpdate2D();
-            main->slotIdleUpdate3D();
+        if (MainWindowAccess* main = mainWindow()) {
+            main->idleRedraw2D();
+            main->idleRedraw3D();
         }
     }
 }
@@ -709,9 +706,9 @@ void WinObject::slotPoiPositionChanged() {
 }
 
 void WinObject::slotElevationChanged() {
-    WinBrevant* main = mainWindow();
+    MainWindowAccess* main = mainWindow();
     if (!main) return;
-    main->slotUpdate3D();
+    main->redraw3D();
     for (LCGeoObject* o : GeoObjectManager::instance()->allObjects()) {
         if (o->geoObjectType() != kTypePoint) continue;
         auto* point = static_cast<POI*>(o);
@@ -731,7 +728,7 @@ void WinObject::slotEditRouting() { editRouting(true); }
 void WinObject::editRouting(bool showPanel) {
     auto* path = dynamic_cast<Path*>(currentObject_);
     if (!path || path->pathDrawType() != Path::kRouting) return;
-    WinBrevant* main = mainWindow();
+    MainWindowAccess* main = mainWindow();
     if (showPanel && main) main->showRoutingTab();
     if (routingPanel_) routingPanel_->loadRoutedPath(path);
     // The ribbon's switches follow the line's stored options.
@@ -757,27 +754,27 @@ void WinObject::slotShowLocr() {
 }
 
 void WinObject::slotOpenProfile() {
-    if (WinBrevant* main = mainWindow()) main->slot_look_tour_profile();
+    if (MainWindowAccess* main = mainWindow()) main->commandShowProfile();
 }
 
 void WinObject::slotDelSelected() {
-    if (WinBrevant* main = mainWindow()) main->slot_create_edit_delete();
+    if (MainWindowAccess* main = mainWindow()) main->commandDeleteSelection();
 }
 
 void WinObject::slotLoadProject() {
-    if (WinBrevant* main = mainWindow()) main->slotLoadProject();
+    if (MainWindowAccess* main = mainWindow()) main->commandOpenProject();
 }
 
 void WinObject::slotAddProject() {
-    if (WinBrevant* main = mainWindow()) main->slotAddProject();
+    if (MainWindowAccess* main = mainWindow()) main->commandAddProject();
 }
 
 void WinObject::slotSaveProject() {
-    if (WinBrevant* main = mainWindow()) main->slotSaveProject();
+    if (MainWindowAccess* main = mainWindow()) main->commandSaveProject();
 }
 
 void WinObject::slotSaveProjectAs() {
-    if (WinBrevant* main = mainWindow()) main->slotSaveAs();
+    if (MainWindowAccess* main = mainWindow()) main->commandSaveProjectAs();
 }
 
 void WinObject::slotCloseWindow() {
@@ -787,8 +784,7 @@ void WinObject::slotCloseWindow() {
 void WinObject::slotFocusOnObject(LCGeoObject*) {}
 
 void WinObject::slotFlight(bool on) {
-    if (WinBrevant* main = mainWindow())
-        if (WinPathFlight* flight = main->pathFlightWindow()) flight->slotFly(on);
+    if (MainWindowAccess* main = mainWindow()) main->flyAlongPath(on);
 }
 
 void WinObject::slotShowHeightprofile() {

@@ -14,7 +14,7 @@
 #include "gui/ObjectManager/ProjectContainer.h"
 #include "gui/ObjectManager/TourExport.h"
 #include "gui/ObjectManager/WinObject.h"
-#include "gui/TiravelGUI/WinBrevant.h"
+#include "gui/Widgets/MainWindowAccess.h"
 #include "gui/Views/WGlidora.h"
 #include "render/Camera.h"
 #include "render/ProjectiveCamera.h"
@@ -50,7 +50,7 @@ void WinObject::slotPackContainer()
 void WinObject::slotUnPackContainer()
 {
     const bool unpacked = projectcontainer::unpackContainer(this, [](const QString& file) {
-        if (WinBrevant* main = WinBrevant::instance()) main->loadProject(file);
+        if (MainWindowAccess* main = MainWindowAccess::current()) main->loadProject(file);
     });
     if (unpacked) {
         emit sigUpdate2D();

@@ -6,7 +6,7 @@
 #include "LCGeoObj/PathQuadtree.h"
 #include "app/Prompt.h"
 #include "gui/ObjectManager/WinObject.h"
-#include "gui/TiravelGUI/WinBrevant.h"
+#include "gui/Widgets/MainWindowAccess.h"
 #include "gui/Widgets/YesAllDialog.h"
 #include "photos/PathMapper.h"
 
@@ -40,7 +40,7 @@ PathMapperDialog::~PathMapperDialog() = default;
 WinObject* PathMapperDialog::objectManager() const
 {
     if (objects_) return objects_;
-    WinBrevant* main = WinBrevant::instance();
+    MainWindowAccess* main = MainWindowAccess::current();
     return main ? main->objectManager() : nullptr;
 }
 

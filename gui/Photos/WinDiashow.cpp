@@ -7,8 +7,9 @@
 #include "LCGeoObj/POI.h"
 #include "LCGeoObj/Path.h"
 #include "gui/Widgets/GuiHelpers.h"
+#include "gui/Views/CameraJumps.h"
 #include "gui/Views/Win2D.h"
-#include "gui/TiravelGUI/WinBrevant.h"
+#include "gui/Widgets/MainWindowAccess.h"
 #include "gui/Views/Viewer2D.h"
 #include "photos/Diashow.h"
 
@@ -171,8 +172,8 @@ void WinDiashow::slotStartDiaShow() {
     show->clearSlides();
     for (POI* p : picturePoints(line_)) show->addSlide(p);
     if (show->slides.empty()) return;
-    WinBrevant* main = WinBrevant::instance();
-    Win2D* win2D = main ? main->win2D() : nullptr;
+    MainWindowAccess* main = MainWindowAccess::current();
+    Win2D* win2D = main ? main->view2D() : nullptr;
     Viewer2D* view = win2D ? win2D->view() : nullptr;
     if (!view) return;
 
@@ -180,9 +181,9 @@ void WinDiashow::slotStartDiaShow() {
     const int options = (comboSize->currentIndex() == 0 ? 1 : 0) + (checkRepeat->isChecked() ? 2 : 0);
     const int startIndex = textToInt(editStart->text()) - 1;
 
-    main->slotFullscreen2D(true);
+    main->setFullscreen2D(true);
     const BBox2D viewRect = get2DViewRect();
-    connect(show, &Diashow::sigRedraw2D, main, &WinBrevant::slotUpdate2D, Qt::UniqueConnection);
+    main->redraw2DOn(show, SIGNAL(sigRedraw2D()), true);
     connect(show, &Diashow::sigFlyTo, view, &Viewer2D::slotCameraPosition, Qt::UniqueConnection);
     connect(show, &Diashow::sigStopped, this, &WinDiashow::slotStopDiaShow, Qt::UniqueConnection);
     win2D->setOverlaysVisible(false);
@@ -198,14 +199,14 @@ void WinDiashow::slotStartDiaShow() {
 
 void WinDiashow::slotStopDiaShow() {
     Diashow* show = Diashow::instance();
-    WinBrevant* main = WinBrevant::instance();
-    Win2D* win2D = main ? main->win2D() : nullptr;
+    MainWindowAccess* main = MainWindowAccess::current();
+    Win2D* win2D = main ? main->view2D() : nullptr;
     if (win2D) win2D->setOverlaysVisible(true);
-    if (main) disconnect(show, &Diashow::sigRedraw2D, main, &WinBrevant::slotUpdate2D);
+    if (main) main->redraw2DOn(show, SIGNAL(sigRedraw2D()), false);
     if (win2D && win2D->view())
         disconnect(show, &Diashow::sigFlyTo, win2D->view(), &Viewer2D::slotCameraPosition);
     disconnect(show, &Diashow::sigStopped, this, &WinDiashow::slotStopDiaShow);
-    if (main) main->slotFullscreen2D(false);
+    if (main) main->setFullscreen2D(false);
 }
 
 void WinDiashow::keyPressEvent(QKeyEvent* e) { e->accept(); }

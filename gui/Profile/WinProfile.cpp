@@ -11,7 +11,7 @@
 #include "gui/Profile/ProfilePicker.h"
 #include "gui/Profile/ScrollZoomer.h"
 #include "gui/Profile/WinProfileSelektor.h"
-#include "gui/TiravelGUI/WinBrevant.h"
+#include "gui/Widgets/MainWindowAccess.h"
 #include "gui/Views/Viewer2D.h"
 
 #include <QApplication>
@@ -44,7 +44,8 @@ WinProfile::WaitCursor::~WaitCursor() { QApplication::restoreOverrideCursor(); }
 WinProfile* WinProfile::instance() {
     static QPointer<WinProfile> window;
     if (!window) {
-        window = new WinProfile(WinBrevant::instance());
+        MainWindowAccess* main = MainWindowAccess::current();
+        window = new WinProfile(main ? main->mainWidget() : nullptr);
     }
     return window;
 }

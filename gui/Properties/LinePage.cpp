@@ -6,7 +6,7 @@
 #include "gui/ObjectManager/WinLockButton.h"
 #include "gui/ObjectManager/WinPathPointEdit.h"
 #include "gui/Widgets/SmallWidgets.h"
-#include "gui/TiravelGUI/WinBrevant.h"
+#include "gui/Widgets/MainWindowAccess.h"
 
 #include <QAction>
 #include <QLabel>
@@ -47,8 +47,8 @@ void LinePage::setUpPage(const Form& form) {
     connect(PathEditLogic::instance(), &PathEditLogic::signalUpdate, this, &LinePage::slotPathLogicUpdate);
     connect(GeoObjectManager::instance(), &GeoObjectManager::sigPathPointChanged, this,
             &LinePage::slotPathPointChanged);
-    if (WinBrevant* main = WinBrevant::instance())
-        connect(main, &WinBrevant::sig2DPointPicked, this, &LinePage::slotProcess2DPickPoint);
+    if (MainWindowAccess* main = MainWindowAccess::current())
+        main->onPointPicked2D(this, [this](P2D p) { slotProcess2DPickPoint(p); });
     connect(tools_.pointEditor(), &WinPathPointEdit::sigWidgetClosed, this,
             &LinePage::slotPathPointEditClosed);
 }

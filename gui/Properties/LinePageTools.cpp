@@ -17,7 +17,7 @@
 #include "gui/Photos/PathMapperDialog.h"
 #include "gui/Profile/WinProfile.h"
 #include "gui/Properties/PathPageEdits.h"
-#include "gui/TiravelGUI/WinBrevant.h"
+#include "gui/Widgets/MainWindowAccess.h"
 #include "terrain/height/HeightModel.h"
 
 #include <QCoreApplication>
@@ -74,13 +74,12 @@ LinePageTools::LinePageTools(QWidget* page, PathPageEdits& edits) : page_(page),
                      &WinPathPointEdit::slotUpdatePath);
     QObject::connect(gom, &GeoObjectManager::sigDeletingPath, pointEditor_,
                      &WinPathPointEdit::slotDeletingPath);
-    if (WinBrevant* main = WinBrevant::instance()) {
-        QObject::connect(main, &WinBrevant::sigApplyOptions, pointEditor_,
-                         &WinPathPointEdit::slotOptionsChanged);
-        QObject::connect(pointEditor_, &WinPathPointEdit::sigUpdateView, main, &WinBrevant::slotUpdate2D);
-        QObject::connect(pointEditor_, &WinPathPointEdit::sigUpdateView, main, &WinBrevant::slotUpdate3D);
-        QObject::connect(pointEditor_, &WinPathPointEdit::sigWidgetClosed, main,
-                         &WinBrevant::slot_PathEdit_closed);
+    if (MainWindowAccess* main = MainWindowAccess::current()) {
+        WinPathPointEdit* editor = pointEditor_;
+        main->onOptionsApplied(editor, [editor] { editor->slotOptionsChanged(); });
+        main->redrawViewsOn(editor, SIGNAL(sigUpdateView()));
+        QObject::connect(editor, &WinPathPointEdit::sigWidgetClosed, main->mainWidget(),
+                         [main] { main->pathEditorClosed(); });
     }
 }
 
@@ -166,7 +165,7 @@ bool LinePageTools::labelSelected() {
     auto* poi = new POI(1, 1);
     poi->setText(kBoth, latin1);
     poi->setPosition2D(linePoint->get2DPosition());
-    WinBrevant* main = WinBrevant::instance();
+    MainWindowAccess* main = MainWindowAccess::current();
     if (main && main->objectManager())
         main->objectManager()->addObjectUndoable(poi);
     else
@@ -267,7 +266,8 @@ void LinePageTools::geotagging() {
     if (!path) return;
     geotagging_ = new PathMapperDialog(page_, Qt::Dialog);
     geotagging_->setPath(path);
-    if (WinBrevant* main = WinBrevant::instance()) geotagging_->setWindowIcon(main->windowIcon());
+    if (MainWindowAccess* main = MainWindowAccess::current())
+        geotagging_->setWindowIcon(main->mainWidget()->windowIcon());
     geotagging_->show();
     Prompt::exec(*geotagging_);
 }

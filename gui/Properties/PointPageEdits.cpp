@@ -10,7 +10,7 @@
 #include "gui/ObjectManager/WinLockButton.h"
 #include "gui/Properties/WinSliderEx.h"
 #include "gui/Widgets/SmallWidgets.h"
-#include "gui/TiravelGUI/WinBrevant.h"
+#include "gui/Widgets/MainWindowAccess.h"
 #include "gui/Widgets/WinCoordinateWidget.h"
 
 #include <QClipboard>
@@ -135,7 +135,7 @@ POI* PointPageEdits::moveToTyped() {
 }
 
 void PointPageEdits::setPicking(bool on) {
-    if (WinBrevant* main = WinBrevant::instance()) main->slotActivatePicking(on);
+    if (MainWindowAccess* main = MainWindowAccess::current()) main->activatePicking(on);
     picking_ = on;
 }
 

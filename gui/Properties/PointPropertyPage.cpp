@@ -2,7 +2,7 @@
 
 #include "LCGeoObj/POI.h"
 #include "gui/ObjectManager/WinLockButton.h"
-#include "gui/TiravelGUI/WinBrevant.h"
+#include "gui/Widgets/MainWindowAccess.h"
 #include "gui/Widgets/WinCoordinateWidget.h"
 
 #include <QLineEdit>
@@ -16,9 +16,9 @@ void PointPropertyPage::connectGeneral(QTabWidget* tabs, const PointPageEdits::C
     tabs_ = tabs;
     pickButton_ = c.pickButton;
     edits_.setControls(c);
-    if (WinBrevant* main = WinBrevant::instance()) {
-        connect(main, &WinBrevant::sig2DPointPicked, this, &PointPropertyPage::slotProcess2DPickPoint);
-        connect(main, &WinBrevant::sig3DPointPicked, this, &PointPropertyPage::slotProcess3DPickPoint);
+    if (MainWindowAccess* main = MainWindowAccess::current()) {
+        main->onPointPicked2D(this, [this](P2D p) { slotProcess2DPickPoint(p); });
+        main->onPointPicked3D(this, [this](P3D p) { slotProcess3DPickPoint(p); });
     }
     connect(tabs, &QTabWidget::currentChanged, this, &PointPropertyPage::slotFillCurrentTab);
     connect(c.coords, &WinCoordinateWidget::sigReturnPressed, this, &PointPropertyPage::slotReturnPressed);

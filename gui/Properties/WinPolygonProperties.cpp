@@ -9,7 +9,7 @@
 #include "app/ConfigValues.h"
 #include "app/Product.h"
 #include "gui/Properties/WinPathProperties.h"
-#include "gui/TiravelGUI/WinBrevant.h"
+#include "gui/Widgets/MainWindowAccess.h"
 
 #include <QLocale>
 
@@ -35,8 +35,8 @@ WinPolygonProperties::WinPolygonProperties(QWidget* parent, Qt::WindowFlags f) :
             &WinPolygonProperties::slotPointColorChanged);
     connect(markingColorPickFrame, &QColorPickFrame::sigColorChanged, this,
             &WinPolygonProperties::slotMarkingColorChanged);
-    if (WinBrevant* main = WinBrevant::instance())
-        connect(main, &WinBrevant::sig2DPointPicked, this, &WinPolygonProperties::slotProcess2DPickPoint);
+    if (MainWindowAccess* main = MainWindowAccess::current())
+        main->onPointPicked2D(this, [this](P2D p) { slotProcess2DPickPoint(p); });
     connect(linkLineEdit, &QLineEdit::editingFinished, this, &WinPolygonProperties::slotLinkChanged);
     connect(linkPushButton, &QPushButton::clicked, this, &WinPolygonProperties::slotLinkPushButton);
     connect(lockButton, &QPushButton::toggled, this, &WinPolygonProperties::slotLockButtonToggled);

@@ -3,7 +3,7 @@
 #include "LCGeoObj/Path.h"
 #include "LCGeoObj/PathEditLogic.h"
 #include "gui/Routing/WinRouting.h"
-#include "gui/TiravelGUI/WinBrevant.h"
+#include "gui/Widgets/MainWindowAccess.h"
 
 #include <QLocale>
 
@@ -20,7 +20,7 @@ void WinRoutingPathProperties::endEditModes() {
     logic->slotAddPointAtEnd(false);
     logic->slotAddPointBeforeCurrent(false);
     logic->slotAddPointAfterCurrent(false);
-    if (WinBrevant* main = WinBrevant::instance()) main->slotActivatePicking(false);
+    if (MainWindowAccess* main = MainWindowAccess::current()) main->activatePicking(false);
 }
 
 void WinRoutingPathProperties::activatePathCreation(bool on) {

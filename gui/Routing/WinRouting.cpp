@@ -22,14 +22,12 @@
 #include "app/Product.h"
 #include "coords/CoordManager.h"
 #include "gui/Widgets/GuiHelpers.h"
-#include "gui/ObjectManager/WinObject.h"
+#include "gui/Views/CameraJumps.h"
 #include "gui/Profile/WinProfile.h"
 #include "gui/Routing/WinRoutingOptions.h"
 #include "gui/Search/WinFastSearchPopup.h"
-#include "gui/Search/WinSearchV2.h"
-#include "gui/Search/WinSearchV5.h"
 #include "gui/Views/Win2D.h"
-#include "gui/TiravelGUI/WinBrevant.h"
+#include "gui/Widgets/MainWindowAccess.h"
 #include "routing/RoutingEngine.h"
 #include "routing/RoutingOptions.h"
 #include "search/SearchEngineV6.h"
@@ -326,8 +324,8 @@ void WinRoutingItems::slotSelectName() {
     if (results_ && popup_->selectedIndex() >= 0 && chosen >= 0 && std::size_t(chosen) < results_->size()) {
         const QString text = popup_->selectedText();
         RoutingEngine* r = routing();
-        WinBrevant* main = WinBrevant::instance();
-        if (!r->path() && main && main->objectManager()) main->objectManager()->slotAddRoutingPath();
+        MainWindowAccess* main = MainWindowAccess::current();
+        if (!r->path() && main && main->objectManager()) main->startRoutedLine();
         const FastSearchResult& f = (*results_)[std::size_t(chosen)];
         const P2D p = CoordManager::instance()->convertGeoTo2D(f.x, f.y, false);
         setWaitCursor();
@@ -373,8 +371,8 @@ WinRouting::WinRouting(QWidget* parent) : QWidget(parent) {
     connect(tbEndRouting, &QToolButton::clicked, this, &WinRouting::slotClickedEndRouting);
     connect(tbParameter, &QToolButton::toggled, this, &WinRouting::slotShowRoutingOptions);
     connect(tbClearRouting, &QToolButton::clicked, this, &WinRouting::slotClickedClearRouting);
-    WinBrevant* main = WinBrevant::instance();
-    if (main) connect(main, &WinBrevant::sig2DPointPicked, this, &WinRouting::slotProcess2DPickPoint);
+    MainWindowAccess* main = MainWindowAccess::current();
+    if (main) main->onPointPicked2D(this, [this](P2D p) { slotProcess2DPickPoint(p); });
     GeoObjectManager* gom = GeoObjectManager::instance();
     connect(gom, &GeoObjectManager::sigDeletingPath, this, &WinRouting::slotDeletingPath);
     connect(gom, &GeoObjectManager::sigUndoOccured, this, &WinRouting::slotUndoOccured);
@@ -393,14 +391,7 @@ WinRouting::WinRouting(QWidget* parent) : QWidget(parent) {
 
     makeOptions();
 
-    if (main) {
-        if (main->searchV5())
-            connect(main->searchV5(), &WinSearchV5::sigNeedRefreshRoutingItems, this,
-                    &WinRouting::slotRefreshView);
-        if (main->searchV2())
-            connect(main->searchV2(), &WinSearchV2::sigNeedRefreshRoutingItems, this,
-                    &WinRouting::slotRefreshView);
-    }
+    if (main) main->onRoutingItemsOutdated(this, [this] { slotRefreshView(); });
     const Product* product = Product::current();
     if (product && !product->hasRoutingOptions()) tbParameter->hide();
 
@@ -409,7 +400,7 @@ WinRouting::WinRouting(QWidget* parent) : QWidget(parent) {
 
     // The stay-on-top hint keeps the dialog above the map while the route
     // is computed.
-    QWidget* dialogParent = main && main->win2D() ? static_cast<QWidget*>(main->win2D()) : this;
+    QWidget* dialogParent = main && main->view2D() ? static_cast<QWidget*>(main->view2D()) : this;
     progressDialog_ = new QProgressDialog(dialogParent, Qt::Dialog | Qt::WindowStaysOnTopHint);
     progressDialog_->setMinimumDuration(0);
     progressDialog_->setAutoClose(false);
@@ -498,17 +489,16 @@ void WinRouting::slotRefreshView() {
         d += p->segmentLength;
     }
     slotSetRoutingEnabled(true);
-    if (WinBrevant* main = WinBrevant::instance())
-        if (main->win2D()) main->win2D()->slotUpdate();
+    if (MainWindowAccess* main = MainWindowAccess::current())
+        if (main->view2D()) main->view2D()->slotUpdate();
     WinProfile::instance()->updateIfVisible();
     frCredit->setVisible(r->isOnlineOnly());
 }
 
 void WinRouting::slotSetRoutingEnabled(bool enabled) {
     const int n = routing()->pointCount();
-    WinBrevant* main = WinBrevant::instance();
-    Win2D* w2 = main ? main->win2D() : nullptr;
-    WinSearchV5* search = main ? main->searchV5() : nullptr;
+    MainWindowAccess* main = MainWindowAccess::current();
+    Win2D* w2 = main ? main->view2D() : nullptr;
     if (enabled && ready_) {
         tbParameter->setEnabled(true);
         tbEndRouting->setEnabled(true);
@@ -519,11 +509,7 @@ void WinRouting::slotSetRoutingEnabled(bool enabled) {
             w2->actionEndRouting->setEnabled(n > 1);
             w2->actionRoundTrip->setEnabled(n <= 2);
         }
-        if (search) {
-            search->actionStartRoute->setEnabled(true);
-            search->actionEndeRoute->setEnabled(n > 0);
-            search->actionZwischenpunktRoute->setEnabled(n > 1);
-        }
+        if (main) main->enableSearchRouteActions(n);
     } else {
         tbParameter->setEnabled(false);
         tbEndRouting->setEnabled(false);
@@ -536,7 +522,7 @@ void WinRouting::slotAddPoint(int index, bool continues, bool disable) {
     continuousPicking_ = continues;
     insertIndex_ = index - 1;
     PathEditLogic::instance()->resetAddModes();
-    if (WinBrevant* main = WinBrevant::instance()) main->slotActivatePicking(pickActive_);
+    if (MainWindowAccess* main = MainWindowAccess::current()) main->activatePicking(pickActive_);
     for (int i = 0; i < items_->rowCount(); ++i) {
         WinRoutingItem* r = items_->row(i);
         if (disable) {
@@ -559,10 +545,10 @@ void WinRouting::slotProcess2DPickPoint(P2D point2D) {
     setWaitCursor();
     RoutingEngine* r = routing();
     const P2D p = CoordManager::instance()->addOrigin(point2D);
-    WinBrevant* main = WinBrevant::instance();
+    MainWindowAccess* main = MainWindowAccess::current();
     if (!r->path() && main) {
         main->showRoutingTab();
-        if (main->objectManager()) main->objectManager()->createPath(7);
+        main->createObjectPath(7);
         main->updateRoutingButtonsFrom(r->path());
     }
     if (insertIndex_ == -1)
@@ -586,8 +572,7 @@ void WinRouting::slotProcess2DPickPoint(P2D point2D) {
 
 void WinRouting::endPointPicking(bool resetObjectTools) {
     if (resetObjectTools) {
-        WinBrevant* main = WinBrevant::instance();
-        if (main && main->objectManager()) main->objectManager()->uncheckCreateActions(nullptr);
+        if (MainWindowAccess* main = MainWindowAccess::current()) main->endObjectCreation();
     }
     pickActive_ = false;
     releaseButtons();
@@ -612,7 +597,7 @@ void WinRouting::slotClickedEndRouting() {
     endPointPicking(true);
     routing()->clearPoints();
     slotRefreshView();
-    if (WinBrevant* main = WinBrevant::instance()) main->toolBox->setCurrentWidget(main->page_Objekte);
+    if (MainWindowAccess* main = MainWindowAccess::current()) main->showObjectsPage();
     unsetWaitCursor();
 }
 

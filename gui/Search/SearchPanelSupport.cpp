@@ -8,9 +8,9 @@
 #include "coords/CoordManager.h"
 #include "features/FeatureManager.h"
 #include "gui/Widgets/GuiHelpers.h"
-#include "gui/ObjectManager/WinObject.h"
-#include "gui/TiravelGUI/WinBrevant.h"
-#include "gui/TiravelGUI/WinVectorSelector.h"
+#include "gui/Views/CameraJumps.h"
+#include "gui/Widgets/MainWindowAccess.h"
+#include "gui/Widgets/VectorElementItem.h"
 #include "gui/Views/Viewer2D.h"
 #include "routing/RoutingEngine.h"
 #include "search/SearchEngineV6.h"
@@ -102,7 +102,7 @@ const SearchResultEntry* History::atBoxIndex(int index) const {
 }
 
 void beginSearch(QTreeWidget* list, QLabel* count, const QString& noHits, bool disableList) {
-    if (WinBrevant* main = WinBrevant::instance()) main->setSearchMarkerVisible(false);
+    if (MainWindowAccess* main = MainWindowAccess::current()) main->setSearchMarkerVisible(false);
     list->clear();
     if (disableList) list->setEnabled(false);
     setWaitCursor();
@@ -121,7 +121,7 @@ void look3DAt(double lon, double lat) {
     const CoordManager* cm = CoordManager::instance();
     const P2D p3 = cm->convertGeoTo3D(lon, lat);
     const P2D p2 = cm->convertGeoTo2D(lon, lat, true);
-    WinBrevant* main = WinBrevant::instance();
+    MainWindowAccess* main = MainWindowAccess::current();
     const double height = main ? main->convertGKtoGL(p2).z : 0.0;
     set3DCameraLookAt(p3.x, p3.y, height);
 }
@@ -164,7 +164,7 @@ void createTextPoint(double lon, double lat, const QString& name) {
     QtUndoStack::instance(QCoreApplication::instance())->push(step);
     auto* point = new POI(1, 1);
     const P2D p2 = CoordManager::instance()->convertGeoTo2D(lon, lat, true);
-    WinBrevant* main = WinBrevant::instance();
+    MainWindowAccess* main = MainWindowAccess::current();
     const P3D scene = main ? main->convertGKtoGL(p2) : P3D(p2.x, p2.y, 0.0);
     point->setPosition3D(scene.x, scene.y, scene.z);
     point->setText(2, name);
@@ -178,9 +178,9 @@ void setRoutePoint(RoutePoint which, double lon, double lat, bool makeLine, QWid
     setWaitCursor();
     RoutingEngine* routing = RoutingEngine::instance();
     const P2D grid = CoordManager::instance()->convertGeoTo2D(lon, lat, false);
-    WinBrevant* main = WinBrevant::instance();
+    MainWindowAccess* main = MainWindowAccess::current();
     if (which != RoutePoint::Via && makeLine && !routing->path() && main && main->objectManager())
-        main->objectManager()->slotAddRoutingPath();
+        main->startRoutedLine();
     switch (which) {
         case RoutePoint::Start:
             routing->setStartPoint(grid);
@@ -193,7 +193,7 @@ void setRoutePoint(RoutePoint which, double lon, double lat, bool makeLine, QWid
             break;
     }
     if (pointSet) pointSet();
-    if (main) main->slotRouting(true);
+    if (main) main->showRouting();
     if (routing->noRoute())
         Prompt::warning(parent, QCoreApplication::translate(context, "Routing"),
                         QCoreApplication::translate(context, "Es wurde keine passende Route gefunden!"));

@@ -2,9 +2,10 @@
 
 #include "coords/CoordManager.h"
 #include "gui/Widgets/GuiHelpers.h"
+#include "gui/Views/CameraJumps.h"
 #include "gui/Search/SearchPanelSupport.h"
 #include "gui/Search/WinSearchV2.h"
-#include "gui/TiravelGUI/WinVectorSelector.h"
+#include "gui/Widgets/VectorElementItem.h"
 
 #include <QApplication>
 #include <QIntValidator>

@@ -8,7 +8,7 @@
 #include "coords/CoordManager.h"
 #include "gui/Widgets/GuiHelpers.h"
 #include "gui/Search/WinSearchOptions.h"
-#include "gui/TiravelGUI/WinBrevant.h"
+#include "gui/Widgets/MainWindowAccess.h"
 #include "search/SearchEngine.h"
 #include "search/SearchEngineV6.h"
 
@@ -347,7 +347,8 @@ QString WinSearchV2::rowLabel(const QTreeWidgetItem* item) {
 void WinSearchV2::showResultAt(double x, double y, const QString& label) {
     if (options_->cbCenterOn2D->isChecked()) searchpanel::center2DOn(x, y);
     if (options_->cbShowIn3D->isChecked()) searchpanel::look3DAt(x, y);
-    if (WinBrevant* main = WinBrevant::instance()) main->showSearchMarker(x, y, pbShowMarker->isChecked());
+    if (MainWindowAccess* main = MainWindowAccess::current())
+        main->showSearchMarker(x, y, pbShowMarker->isChecked());
     if (SearchBoxes->currentWidget() == pageCoord && cbCoordMarker->isChecked()) createTextPoint(x, y, label);
 }
 
@@ -394,7 +395,7 @@ void WinSearchV2::slotPageChanged(int index) {
 }
 
 void WinSearchV2::slotShowMarker(bool on) {
-    if (WinBrevant* main = WinBrevant::instance()) main->setSearchMarkerVisible(on);
+    if (MainWindowAccess* main = MainWindowAccess::current()) main->setSearchMarkerVisible(on);
 }
 
 void WinSearchV2::refreshResultList() { history_.refresh(cbLastResults); }

@@ -9,8 +9,8 @@
 #include "coords/CoordManager.h"
 #include "features/FeatureManager.h"
 #include "gui/Widgets/GuiHelpers.h"
-#include "gui/TiravelGUI/WinBrevant.h"
-#include "gui/TiravelGUI/WinVectorSelector.h"
+#include "gui/Views/CameraJumps.h"
+#include "gui/Widgets/VectorElementItem.h"
 #include "search/SearchEngineV6.h"
 
 #include <QApplication>

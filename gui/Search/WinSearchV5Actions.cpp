@@ -10,7 +10,7 @@
 #include "coords/CoordManager.h"
 #include "gui/Widgets/GuiHelpers.h"
 #include "gui/Views/Win2D.h"
-#include "gui/TiravelGUI/WinBrevant.h"
+#include "gui/Widgets/MainWindowAccess.h"
 #include "features/FeatureManager.h"
 #include "render/search/SearchMarkManager.h"
 #include "search/SearchExtents.h"
@@ -28,8 +28,8 @@ const TreeWidgetItemSearchResultV5* resultRow(const QTreeWidgetItem* item) {
 }
 
 void repaint2D() {
-    if (WinBrevant* main = WinBrevant::instance())
-        if (main->win2D()) main->win2D()->slotUpdate();
+    if (MainWindowAccess* main = MainWindowAccess::current())
+        if (main->view2D()) main->view2D()->slotUpdate();
 }
 
 }  // namespace
@@ -169,7 +169,7 @@ void WinSearchV5::showPopupChoice(bool street, int id, const QString& name) {
         }
     }
     if (!(box.min.x <= box.max.x)) return;
-    if (WinBrevant* main = WinBrevant::instance()) {
+    if (MainWindowAccess* main = MainWindowAccess::current()) {
         if (main->is2DActive()) searchpanel::show2DWithNames(box);
         if (main->is3DActive()) {
             const P2D centre = cm->convert2DToGeo((box.min.x + box.max.x) / 2, (box.min.y + box.max.y) / 2, true);
@@ -180,7 +180,7 @@ void WinSearchV5::showPopupChoice(bool street, int id, const QString& name) {
 }
 
 void WinSearchV5::showPosition(double lon, double lat, const QString& name) {
-    if (WinBrevant* main = WinBrevant::instance()) {
+    if (MainWindowAccess* main = MainWindowAccess::current()) {
         if (main->is2DActive()) {
             const P2D p = CoordManager::instance()->convertGeoTo2D(lon, lat, true);
             searchpanel::show2DWithNames(BBox2D(p, p));
@@ -202,7 +202,7 @@ void WinSearchV5::slotPageChanged(int index) {
 }
 
 void WinSearchV5::slotShowMarker(bool on) {
-    if (WinBrevant* main = WinBrevant::instance()) main->setSearchMarkerVisible(on);
+    if (MainWindowAccess* main = MainWindowAccess::current()) main->setSearchMarkerVisible(on);
 }
 
 void WinSearchV5::createTextPoint(double lon, double lat, const QString& name) {

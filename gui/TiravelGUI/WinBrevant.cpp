@@ -104,6 +104,7 @@ WinBrevant::WinBrevant(const QString& titlePrefix, const QString& scenePath, con
 
     const Product* product = Product::current();
     gMainWindow = this;
+    MainWindowAccess::setCurrent(this);
     if (product && !product->getUpdateDefinition().isEmpty())
         updater_ = new WinUpdater(this, kDialog);
     else
@@ -240,6 +241,7 @@ WinBrevant::~WinBrevant() {
     // The slide show's dialog reports its hiding, which the closing of this
     // window causes: not to a window that is no longer one.
     if (diashow_) diashow_->disconnect(this);
+    MainWindowAccess::clearCurrent(this);
     if (gMainWindow == this) {
         gMainWindow = nullptr;
         ConfigManager::setWindowSettingsHooks({}, {});

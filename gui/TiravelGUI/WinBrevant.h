@@ -2,13 +2,15 @@
 // The program's one main window: the ribbon, the view stack with the 2D and
 // the 3D window, and the tool box. It creates every tool window once and
 // wires them together; the rest of the program reaches views and tool windows
-// through WinBrevant::instance().
+// through WinBrevant::instance(); the tool windows, panels and views ask it
+// only what MainWindowAccess offers.
 
 #include "LCGeoObj/LCGeoObject.h"
 #include "UtilsLib/XML_File.h"
 #include "app/UserDatabase.h"
 #include "geometry/core/Points.h"
 #include "gui/TiravelGUI/Ui_GUI_Tiravel.h"
+#include "gui/Widgets/MainWindowAccess.h"
 #include "render/Camera.h"
 
 #include <QCursor>
@@ -93,7 +95,7 @@ struct RouteOptions {
     bool operator==(const RouteOptions&) const = default;
 };
 
-class WinBrevant : public QMainWindow, public Ui::GUI_Tiravel {
+class WinBrevant : public QMainWindow, public Ui::GUI_Tiravel, public MainWindowAccess {
     Q_OBJECT
 public:
     WinBrevant(const QString& titlePrefix, const QString& scenePath, const QString& sceneConfig,
@@ -102,8 +104,8 @@ public:
 
     static WinBrevant* instance();
 
-    bool is2DActive() const;
-    bool is3DActive() const;
+    bool is2DActive() const override;
+    bool is3DActive() const override;
     void ensure2D();
     void ensure3D();
     bool isViewVisible() const;
@@ -124,7 +126,7 @@ public:
     void reportDamagedFeatureData();
     // Opens a project file (asks for one when `file` is empty); on failure
     // warns and starts an empty project.
-    bool loadProject(const QString& file);
+    bool loadProject(const QString& file) override;
     // Rescans the installed data after a medium came or went; only when the
     // data changed are the data sources registered anew.
     void refreshDataSources();
@@ -135,14 +137,14 @@ public:
     void updateRoutingButtons(const RouteOptions* routedLine);
     // The same with the options the parameters of a routed line stand for
     // (the current ones kept for a null line).
-    void updateRoutingButtonsFrom(const Path* routedLine);
+    void updateRoutingButtonsFrom(const Path* routedLine) override;
     // The ribbon's options as the routing record and back, field by field.
     static RoutingOptions toRoutingOptions(const RouteOptions& ribbon);
     static RouteOptions toRouteOptions(const RoutingOptions& record);
     // The routing panel on the tool box page "Routing".
     WinRouting* routingPanel() const { return routing_; }
     RouteOptions& routeOptions() { return routeOptions_; }
-    void showRoutingTab();
+    void showRoutingTab() override;
     int hideRoutingTab();
     void updateRibbonState();
     void updateRibbonState(const RibbonSelection& s);
@@ -205,7 +207,7 @@ public:
     WPrintPoster* printPosterWindow() const { return printPoster_; }
 
     // Object manager
-    WinObject* objectManager() const { return objectManager_; }
+    WinObject* objectManager() const override { return objectManager_; }
     // The two search panels (both made; the product's search version shows
     // one).
     WinSearchV2* searchV2() const { return searchV2_; }
@@ -253,6 +255,56 @@ public:
     WinAssistant* assistant() const { return assistant_; }
     // The tutorial folder for the product's languages.
     static QString tutorialFolder(int languageCount, const QString& languageShortName);
+
+    // What the tool windows, panels and views ask of this window (see
+    // MainWindowAccess; the calls above marked override belong to it too).
+    QWidget* mainWidget() override { return this; }
+    Win2D* view2D() const override { return win2D_; }
+    void show2DView() override;
+    void show3DView() override;
+    void setFullscreen2D(bool on) override;
+    void redraw2D() override;
+    void redraw3D() override;
+    void idleRedraw2D() override;
+    void idleRedraw3D() override;
+    void redrawViewsOn(QObject* sender, const char* signal) override;
+    void redraw2DOn(QObject* sender, const char* signal, bool on) override;
+    void focusOn(P2D min, P2D max) override;
+    void cameraMoved(const Camera& camera) override;
+    void activatePicking(bool on) override;
+    void activateSelection(bool on) override;
+    void showCameraWindow(bool on) override;
+    void showLightWindow(bool on) override;
+    void openOptions() override;
+    QMetaObject::Connection onPointPicked2D(QObject* receiver, std::function<void(P2D)> slot) override;
+    QMetaObject::Connection onPointPicked3D(QObject* receiver, std::function<void(P3D)> slot) override;
+    QMetaObject::Connection onSelectedDrawables2D(
+        QObject* receiver, std::function<void(std::vector<DrawableObject*>)> slot) override;
+    QMetaObject::Connection onOptionsApplied(QObject* receiver, std::function<void()> slot) override;
+    void onRoutingItemsOutdated(QObject* receiver, const std::function<void()>& slot) override;
+    void commandOpenProject() override;
+    void commandAddProject() override;
+    void commandSaveProject() override;
+    void commandSaveProjectAs() override;
+    void commandDeleteSelection() override;
+    void showObjectProperties(bool on) override;
+    void addObjectUndoable(LCGeoObject* object) override;
+    void startRoutedLine() override;
+    void createObjectPath(int drawType) override;
+    void endObjectCreation() override;
+    void resetObjectButtons() override;
+    void setObjectListMultiSelection(bool on) override;
+    bool isRoutingPageShown() const override;
+    void showObjectsPage() override;
+    bool hasRoutingPanel() const override { return routing_ != nullptr; }
+    void showRouting() override;
+    void finishRouting() override;
+    void enableSearchRouteActions(int pointCount) override;
+    void commandShowProfile() override;
+    void pathEditorClosed() override;
+    void stopPathFlight() override;
+    void flyAlongPath(bool on) override;
+    void openGpsAssistant(const QString& model) override;
 
 signals:
     void sig2DPointPicked(P2D);
@@ -458,11 +510,11 @@ public slots:
     void slotIdleUpdate3D();
     void slotCollapseQuadtree2D();
     // A 2D map position as a point of the 3D scene with its terrain height.
-    P3D convertGKtoGL(P2D p);
+    P3D convertGKtoGL(P2D p) override;
     // The search panels' marker at a geographic position (only for products
     // with a search point); made on first use, outside the project's objects.
-    void showSearchMarker(double lon, double lat, bool visible);
-    void setSearchMarkerVisible(bool on);
+    void showSearchMarker(double lon, double lat, bool visible) override;
+    void setSearchMarkerVisible(bool on) override;
     POI* searchMarker() const { return searchMarker_.get(); }
     void addGeoObject(LCGeoObject*);
     void slotAktPosition(Camera);

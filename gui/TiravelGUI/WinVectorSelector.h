@@ -13,21 +13,8 @@
 #include <QTreeWidgetItem>
 #include <QWidget>
 
+#include "gui/Widgets/VectorElementItem.h"
 #include "ui_GUI_VectorSelector.h"
-
-// An item of the selector tree: its kind and, for POI subcategories and
-// street or route types, their id.
-class TreeWidgetItemVectorElement : public QTreeWidgetItem {
-public:
-    enum Kind { StreetNames = 2, PoiSubcategory = 1, StreetType = 4, Group = 6, CityNames = 7 };
-
-    TreeWidgetItemVectorElement() = default;
-    explicit TreeWidgetItemVectorElement(QTreeWidget* parent) : QTreeWidgetItem(parent) {}
-    explicit TreeWidgetItemVectorElement(QTreeWidgetItem* parent) : QTreeWidgetItem(parent) {}
-
-    int kind = Group;
-    int id = 0;
-};
 
 class WinVectorSelector : public QWidget, public Ui_GUI_VectorSelector {
     Q_OBJECT

@@ -24,10 +24,9 @@
 #include "app/Product.h"
 #include "coords/CoordManager.h"
 #include "gui/Widgets/GuiHelpers.h"
-#include "gui/Routing/WinRouting.h"
 #include "gui/Views/ViewPictures.h"
 #include "gui/Views/Win3D.h"
-#include "gui/TiravelGUI/WinBrevant.h"
+#include "gui/Widgets/MainWindowAccess.h"
 #include "gui/Views/WinLinePOIConnect.h"
 #include "gui/Views/Viewer2D.h"
 #include "photos/Diashow.h"
@@ -100,8 +99,10 @@ Win2D::Win2D(QWidget* parent, Qt::WindowFlags flags) : QMainWindow(parent, flags
     widget = view_;
 
     connect(view_, &Viewer2D::sigMapMouseEvent, this, &Win2D::slotMapMouseEvent);
-    if (WinBrevant* main = WinBrevant::instance())
-        connect(main, &WinBrevant::sigSelectedDrawables2D, this, &Win2D::slotGetSelectedDrawables2D);
+    if (MainWindowAccess* main = MainWindowAccess::current())
+        main->onSelectedDrawables2D(this, [this](std::vector<DrawableObject*> drawables) {
+            slotGetSelectedDrawables2D(std::move(drawables));
+        });
     connect(view_, &Viewer2D::sigSwitchGlobalProduct, this, &Win2D::sigSwitchGlobalProduct);
     connect(AProfile, &QAction::triggered, this, &Win2D::slotWinProfile);
     WinProfile::instance()->setWindowIcon(
@@ -694,13 +695,14 @@ void Win2D::slotWinProfile() { WinProfile::instance()->showProfile(); }
 
 namespace {
 
-WinRouting* routingPanel() {
-    WinBrevant* main = WinBrevant::instance();
-    return main ? main->routingPanel() : nullptr;
+// The main window, when it has a routing panel.
+MainWindowAccess* routingWindow() {
+    MainWindowAccess* main = MainWindowAccess::current();
+    return main && main->hasRoutingPanel() ? main : nullptr;
 }
 
 void showRouting() {
-    if (routingPanel()) WinBrevant::instance()->slotRouting(true);
+    if (MainWindowAccess* main = routingWindow()) main->showRouting();
 }
 
 }  // namespace
@@ -710,5 +712,5 @@ void Win2D::slotSetRoutingEnd(bool) { showRouting(); }
 void Win2D::slotAddRoutingPoint(bool) { showRouting(); }
 
 void Win2D::slotEndRouting() {
-    if (WinRouting* panel = routingPanel()) panel->slotClickedEndRouting();
+    if (MainWindowAccess* main = routingWindow()) main->finishRouting();
 }

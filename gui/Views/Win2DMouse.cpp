@@ -29,9 +29,9 @@
 #include "features/FeaturePOIData.h"
 #include "gui/Views/FeatureInfo2D.h"
 #include "gui/Widgets/GuiHelpers.h"
+#include "gui/Views/CameraJumps.h"
 #include "gui/Views/ObjectLinks.h"
-#include "gui/ObjectManager/WinObject.h"
-#include "gui/TiravelGUI/WinBrevant.h"
+#include "gui/Widgets/MainWindowAccess.h"
 #include "gui/Views/WinLinePOIConnect.h"
 #include "gui/Views/Viewer2D.h"
 #include "render/search/SearchMarkManager.h"
@@ -64,22 +64,22 @@ bool gCursorChangedByHover = false;
 
 GeoObjectManager* objects() { return GeoObjectManager::instance(); }
 
-// The object manager's window, reached through the main window.
-WinObject* objectWindow() {
-    WinBrevant* main = WinBrevant::instance();
-    return main ? main->objectManager() : nullptr;
+// The main window, when it has an object manager.
+MainWindowAccess* objectWindow() {
+    MainWindowAccess* main = MainWindowAccess::current();
+    return main && main->objectManager() ? main : nullptr;
 }
 
 QString latin1(const std::string& text) { return QString::fromLatin1(text.c_str()); }
 void disableObjectButtons() {
-    if (WinObject* w = objectWindow()) w->slotDisableButtons();
+    if (MainWindowAccess* w = objectWindow()) w->resetObjectButtons();
 }
 void setObjectListMultiSelection(bool on) {
-    if (WinObject* w = objectWindow(); w && w->objectTree) w->objectTree->setMultiSelection(on);
+    if (MainWindowAccess* w = objectWindow()) w->setObjectListMultiSelection(on);
 }
 
 void redraw3D() {
-    if (WinBrevant* main = WinBrevant::instance()) main->slotUpdate3D();
+    if (MainWindowAccess* main = MainWindowAccess::current()) main->redraw3D();
 }
 
 bool isUnlockedLine(const LCGeoObject* object) {
@@ -351,7 +351,7 @@ void Win2D::handleDragState(int x, int y, int t) {
 
 void Win2D::pickObjectsAt(int x, int y) {
     if (!selectionActive_)
-        if (WinBrevant* main = WinBrevant::instance()) main->slotActivateSelection(true);
+        if (MainWindowAccess* main = MainWindowAccess::current()) main->activateSelection(true);
     hovered_.reset(nullptr);
     // The answer comes only when something was hit: without it the list of
     // an earlier pick must not stand for this one.
@@ -815,7 +815,7 @@ bool Win2D::clickLinePoint(Path* line, int x, int y) {
 void Win2D::rememberGrabOffset(int x, int y) {
     auto* point = dynamic_cast<POI*>(hovered_.get());
     if (!point) return;
-    if (WinBrevant* main = WinBrevant::instance()) {
+    if (MainWindowAccess* main = MainWindowAccess::current()) {
         const P3D scene = main->convertGKtoGL(P2D(x, y));
         const P3D at = point->position3D();
         grabOffset_[0] = at.x - scene.x;
@@ -845,10 +845,10 @@ void Win2D::dragObject(int x, int y) {
                 dragStartStored_ = true;
             }
             line->movePointByUndoable(x - at.x, y - at.y, i);
-            WinBrevant* main = WinBrevant::instance();
-            if (main) main->slotActivatePicking(true);
+            MainWindowAccess* main = MainWindowAccess::current();
+            if (main) main->activatePicking(true);
             emit sig2DPointPicked(line->point(i)->get2DPosition());
-            if (main) main->slotActivatePicking(false);
+            if (main) main->activatePicking(false);
         }
     } else if (auto* point = dynamic_cast<POI*>(object)) {
         placePoint(point, P2D(x + grabOffset_[0], y + grabOffset_[1]));
@@ -1059,5 +1059,5 @@ void Win2D::showFeatureBox(int x, int y) {
     const int copy = Prompt::choose(Prompt::Information, nullptr, tr("POI-Informationen"), boxText,
                                     {tr("In Textpunkt kopieren"), tr("OK")}, 1, 1);
     if (copy != 0) return;
-    if (WinObject* w = objectWindow()) w->addObjectUndoable(makePoiTextPoint(poi, pointText));
+    if (MainWindowAccess* w = objectWindow()) w->addObjectUndoable(makePoiTextPoint(poi, pointText));
 }

@@ -22,8 +22,9 @@
 #include "coords/CoordManager.h"
 #include "features/FeatureDrawable.h"
 #include "gui/Widgets/GuiHelpers.h"
+#include "gui/Views/CameraJumps.h"
 #include "gui/Views/ViewPictures.h"
-#include "gui/TiravelGUI/WinBrevant.h"
+#include "gui/Widgets/MainWindowAccess.h"
 #include "gui/Views/Viewer2D.h"
 #include "gui/Views/WGlidora.h"
 #include "render/DispOpenGL.h"
@@ -139,7 +140,7 @@ Win3D::Win3D(const QString& sceneFile, const QString& dataFolder, QWidget* paren
     popup_->addAction(tr("Draufsicht"), this, &Win3D::slotBirdView);
     popup_->addAction(tr("Blick horizontal ausrichten"), this, &Win3D::slotStraight);
     popup_->addAction(tr("Einstellungen..."), this, [] {
-        if (WinBrevant* main = WinBrevant::instance()) main->slotOptions();
+        if (MainWindowAccess* main = MainWindowAccess::current()) main->openOptions();
     });
     connect(view_, &WGlidora::sigOpenPopupMenu, this, &Win3D::slotOpenPopupMenu);
 
@@ -442,11 +443,11 @@ void Win3D::slotGreen() { qDebug("Win3D::slotGreen() not yet implemented!"); }
 void Win3D::slotMap() { qDebug("Win3D::slotMap() not yet implemented!"); }
 
 void Win3D::slotCamWin(bool on) {
-    if (WinBrevant* main = WinBrevant::instance()) main->slotCamWin(on);
+    if (MainWindowAccess* main = MainWindowAccess::current()) main->showCameraWindow(on);
 }
 
 void Win3D::slotLight(bool on) {
-    if (WinBrevant* main = WinBrevant::instance()) main->slotLight(on);
+    if (MainWindowAccess* main = MainWindowAccess::current()) main->showLightWindow(on);
 }
 
 void Win3D::slotPathActive(bool on) { AFlight->setEnabled(on); }
@@ -508,7 +509,8 @@ void Win3D::keyPressEvent(QKeyEvent* e) {
     }
     if (e->key() == Qt::Key_Delete) {
         e->ignore();
-        if (WinBrevant* main = WinBrevant::instance()) QCoreApplication::sendEvent(main, e);
+        if (MainWindowAccess* main = MainWindowAccess::current())
+            QCoreApplication::sendEvent(main->mainWidget(), e);
         return;
     }
     KeyMove move;

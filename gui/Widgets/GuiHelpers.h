@@ -1,7 +1,8 @@
 #pragma once
 // Free functions that many windows share: the program-wide wait cursor,
-// file-name suffixes, the attribution stamp on exported view pictures, quick
-// camera jumps in the 2D and 3D views and coordinate texts. GUI thread only.
+// file-name suffixes, the attribution stamp on exported view pictures and
+// coordinate texts (the camera jumps are in gui/Views/CameraJumps.h). GUI
+// thread only.
 
 #include "geometry/core/BBox2D.h"
 
@@ -33,17 +34,6 @@ QString dataAttributionText(int which);
 QPixmap renderTextPixmap(const QPixmap& picture, int which);
 // The same with a given text.
 QPixmap renderTextPixmap(const QPixmap& picture, const QString& text);
-
-// Camera jumps. They do nothing (and show2DAround / set3DCameraLookAt still
-// answer true) while the program has no 2D or 3D view.
-bool show2DAround(double x, double y);
-void show2DRect(int x1, int y1, int x2, int y2);
-void set2DCameraPosition(double x, double y);
-BBox2D get2DViewRect();
-P2D get2DViewMin();
-P2D get2DViewMax();
-bool set3DCameraLookAt(double x, double y, double z);
-P2D get3DCameraGroundPoint();
 
 // An angle as degrees, minutes and seconds, each floored: 7.5 -> "7°30'0''".
 QString formatDegreesMinutesSeconds(double angle);

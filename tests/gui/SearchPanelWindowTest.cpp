@@ -5,6 +5,7 @@
 #include "gui/Search/WinSearchV5.h"
 
 #include "gui/Widgets/GuiHelpers.h"
+#include "gui/Views/CameraJumps.h"
 #include "gui/Views/WGlidora.h"
 #include "render/DispOpenGL.h"
 #include "render/search/SearchMarkManager.h"

@@ -25,6 +25,7 @@
 #include "app/Prompt.h"
 #include "coords/CoordManager.h"
 #include "gui/Widgets/GuiHelpers.h"
+#include "gui/Views/CameraJumps.h"
 #include "gui/Views/Win2D.h"
 #include "render/DispManager.h"
 #include "render/gadgets/OverviewMap.h"

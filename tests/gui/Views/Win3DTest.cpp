@@ -26,6 +26,7 @@
 #include "app/Prompt.h"
 #include "coords/CoordManager.h"
 #include "gui/Widgets/GuiHelpers.h"
+#include "gui/Views/CameraJumps.h"
 #include "gui/Views/Win2D.h"
 #include "gui/Views/Win3D.h"
 #include "gui/Views/Viewer2D.h"
