@@ -235,7 +235,7 @@ struct Town {
 
         std::vector<P2D> nodes;
         {
-            std::unique_ptr<SQLDataSet> rows(db.query("SELECT lon, lat FROM secondDB.FeatureStreetSpecialR"));
+            std::unique_ptr<SQLDataSet> rows(db.query("SELECT lon, lat FROM FeatureStreetSpecialR"));
             for (; rows && !rows->isEof(); rows->next(0))
                 nodes.emplace_back(rows->getDouble(0), rows->getDouble(1));
         }
