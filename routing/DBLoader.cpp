@@ -826,7 +826,9 @@ bool DBLoader::readsByCell(int pass, const std::string& from, const std::string&
         const char* text = set->getText(3);
         const std::string detail = text ? text : "";
         if (detail.rfind("SEARCH", 0) != 0 && detail.rfind("SCAN", 0) != 0) continue;
-        byCell = detail.rfind("SEARCH t USING ", 0) == 0 && detail.find("INDEX") != std::string::npos &&
+        // (A cell table keyed by itself shows its key as the primary key.)
+        byCell = detail.rfind("SEARCH t USING ", 0) == 0 &&
+                 (detail.find("INDEX") != std::string::npos || detail.find("PRIMARY KEY") != std::string::npos) &&
                  detail.find("(TreeID=?)") != std::string::npos;
         break;
     }
