@@ -30,7 +30,9 @@ deps:
 $(TEST_DIR)/build.ninja: | deps
 	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGLIDORA_SANITIZE=ON -DGLIDORA_TESTS=ON
 
+# The versions of the main libraries come first, so that a failure names them.
 build-test: deps $(TEST_DIR)/build.ninja
+	@bash scripts/print-versions.sh
 	cmake --build $(TEST_DIR) -j $(JOBS)
 
 # Tests that need a display run under xvfb-run when no display is set.

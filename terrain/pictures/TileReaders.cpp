@@ -1,4 +1,8 @@
+#include <QImage>
+#include <QImageReader>
+
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 
 #include "terrain/core/DataPath.h"
@@ -11,11 +15,47 @@ namespace {
 std::mutex gBlobReaderLock;
 BlobPictureReader gBlobReader;
 
-// Kinds the tile readers do not decode themselves: the image library's RGB,
-// top row first, unscrambled with a password (from the last row for tiles).
+// The picture kinds Qt decodes with its own readers (built into Qt or its
+// plugins). A file whose content is one of them is read by Qt and never handed
+// to the image library: that library's readers leak memory on some damaged
+// files they refuse (its BMP reader on a size that does not match the file),
+// and the program would grow with every such picture it meets.
+bool isQtKind(const QByteArray& format) {
+    static const char* const kinds[] = {"bmp", "gif", "png", "jpeg", "jpg", "pbm", "pgm", "ppm", "xbm", "xpm", "ico", "cur"};
+    for (const char* kind : kinds)
+        if (format == kind) return true;
+    return false;
+}
+
+enum class QtRead { NotQtKind, Read, Refused };
+
+// Reads a picture of a kind Qt decodes as 3-channel RGB, top row first.
+QtRead readWithQt(const std::string& path, PicImage& p) {
+    QImageReader reader(QString::fromStdString(path));
+    reader.setDecideFormatFromContent(true);
+    if (!isQtKind(reader.format())) return QtRead::NotQtKind;
+    const QSize size = reader.size();
+    if (size.isValid() && (size.isEmpty() || int64_t(size.width()) * size.height() * 3 > kMaxPictureBytes))
+        return QtRead::Refused;
+    const QImage image = reader.read().convertToFormat(QImage::Format_RGB888);
+    if (image.isNull() || int64_t(image.width()) * image.height() * 3 > kMaxPictureBytes) return QtRead::Refused;
+    p.width = image.width();
+    p.height = image.height();
+    p.channels = 3;
+    p.pixels.resize(p.rowBytes() * size_t(p.height));
+    for (int y = 0; y < p.height; ++y) std::memcpy(p.row(y), image.constScanLine(y), p.rowBytes());
+    return QtRead::Read;
+}
+
+// Kinds the tile readers do not decode themselves: Qt's kinds, else the image
+// library's; RGB, top row first, unscrambled with a password (from the last
+// row for tiles).
 std::optional<PicImage> readOtherKind(const std::string& name, const std::string* password, bool rowsBottomUp) {
     PicImage p;
-    if (!magickwrap::readRGB(resolveExistingPath(name), p.width, p.height, p.pixels, kMaxPictureBytes)) {
+    const std::string path = resolveExistingPath(name);
+    const QtRead qt = readWithQt(path, p);
+    if (qt == QtRead::Refused ||
+        (qt == QtRead::NotQtKind && !magickwrap::readRGB(path, p.width, p.height, p.pixels, kMaxPictureBytes))) {
         std::printf("File not found: %s\n", name.c_str());
         return std::nullopt;
     }
