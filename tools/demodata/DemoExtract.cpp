@@ -8,6 +8,7 @@
 #include "tools/featuredb/FeatureDbBuilder.h"
 
 #include <QDir>
+#include <QLocale>
 
 #include <algorithm>
 #include <cmath>
@@ -24,10 +25,11 @@ bool areaAround(const featuredb::OsmData& data, Area& area, QString* error) {
     for (const auto& [id, node] : data.nodes) {
         const P2D p = coords.convertGeoToSystem(node.lon, node.lat, area.coordSystem, area.zone);
         if (!std::isfinite(p.x) || !std::isfinite(p.y))
-            return fail(error, QString::fromUtf8("Der Knoten %1 bei %2, %3 liegt außerhalb des Gitters.")
+            return fail(error, QString::fromUtf8("Der Knoten %1 bei %2° Länge und %3° Breite liegt außerhalb "
+                                                 "des Gitters.")
                                    .arg(id)
-                                   .arg(node.lon, 0, 'f', 6)
-                                   .arg(node.lat, 0, 'f', 6));
+                                   .arg(QLocale(QLocale::German).toString(node.lon, 'f', 6),
+                                        QLocale(QLocale::German).toString(node.lat, 'f', 6)));
         west = std::min(west, p.x), south = std::min(south, p.y);
         east = std::max(east, p.x), north = std::max(north, p.y);
     }

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLocale>
 #include <QPainter>
 
 #include <osmium/handler.hpp>
@@ -291,15 +292,16 @@ bool gridForData(const OsmData& data, int& coordSystem, int& zone, QString* erro
         meridian = 6.0 * zone - 183;
     }
     if (west < meridian - 3 || east > meridian + 3 || south < -80 || north > 84)
+    {
+        // Degrees as German readers write them, whatever the locale.
+        const QLocale german(QLocale::German, QLocale::Germany);
+        const auto degrees = [&](double v, int decimals) { return german.toString(v, 'f', decimals); };
         return fail(QString::fromUtf8("Die Daten reichen von %1° bis %2° Länge und von %3° bis %4° Breite; eine "
                                       "Zone des Gitters fasst die Längen von %5° bis %6° und die Breiten von "
                                       "-80° bis 84°.")
-                        .arg(west, 0, 'f', 3)
-                        .arg(east, 0, 'f', 3)
-                        .arg(south, 0, 'f', 3)
-                        .arg(north, 0, 'f', 3)
-                        .arg(meridian - 3, 0, 'f', 0)
-                        .arg(meridian + 3, 0, 'f', 0));
+                        .arg(degrees(west, 3), degrees(east, 3), degrees(south, 3), degrees(north, 3),
+                             degrees(meridian - 3, 0), degrees(meridian + 3, 0)));
+    }
     return true;
 }
 
