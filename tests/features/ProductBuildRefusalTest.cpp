@@ -18,6 +18,7 @@
 #include <osmium/memory/buffer.hpp>
 
 #include <csignal>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -103,10 +104,12 @@ struct ToolRun {
 enum class Stop { None, Term, Int };
 
 // Runs a tool. With a file-size limit every file it writes beyond that many
-// bytes fails, as on a full disk. With a stop the input is a pipe that the
-// tool blocks on: the signal comes once it reads.
+// bytes fails, as on a full disk. With a stop the signal comes once the tool
+// reads its input, a pipe that it blocks on, or, without a pipe, once
+// `writing` tells that it writes.
 ToolRun runTool(const char* program, const QStringList& args, const QString& home, qint64 sizeLimit = 0,
-                Stop stop = Stop::None, const std::string& pipe = std::string()) {
+                Stop stop = Stop::None, const std::string& pipe = std::string(),
+                const std::function<bool()>& writing = {}) {
     QProcess p;
     p.setProcessChannelMode(QProcess::SeparateChannels);
     // The user's folders in the test's own.
@@ -126,7 +129,12 @@ ToolRun runTool(const char* program, const QStringList& args, const QString& hom
     p.start(QString::fromUtf8(program), args);
     EXPECT_TRUE(p.waitForStarted());
     int writer = -1;
-    if (stop != Stop::None) {
+    const int sig = stop == Stop::Term ? SIGTERM : SIGINT;
+    if (stop != Stop::None && pipe.empty()) {
+        while (!writing() && p.state() == QProcess::Running) p.waitForFinished(20);
+        EXPECT_EQ(p.state(), QProcess::Running) << "the tool ended before it wrote";
+        kill(pid_t(p.processId()), sig);
+    } else if (stop != Stop::None) {
         // Opening the pipe for writing succeeds once the tool reads it.
         while ((writer = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK)) < 0 && p.state() == QProcess::Running)
             p.waitForFinished(20);
@@ -135,7 +143,7 @@ ToolRun runTool(const char* program, const QStringList& args, const QString& hom
             const char head[] =
                 "<?xml version=\"1.0\"?>\n<osm version=\"0.6\">\n<node id=\"1\" lat=\"55.6\" ";
             EXPECT_GT(::write(writer, head, sizeof head - 1), 0);
-            kill(pid_t(p.processId()), stop == Stop::Term ? SIGTERM : SIGINT);
+            kill(pid_t(p.processId()), sig);
         }
     }
     EXPECT_TRUE(p.waitForFinished(600000));
@@ -147,21 +155,48 @@ ToolRun runTool(const char* program, const QStringList& args, const QString& hom
     return r;
 }
 
-TEST(ProductBuildRefusal, ARefusedBuildLeavesTheProductAndItsRegistryEntryAsTheyWere) {
+// Every difference between two snapshots, as failures.
+void expectSame(const std::map<QString, QByteArray>& before, const std::map<QString, QByteArray>& after) {
+    for (const auto& [path, bytes] : after)
+        if (!before.count(path)) ADD_FAILURE() << "left behind: " << path.toStdString();
+    for (const auto& [path, bytes] : before) {
+        const auto now = after.find(path);
+        if (now == after.end())
+            ADD_FAILURE() << "gone: " << path.toStdString();
+        else if (now->second != bytes)
+            ADD_FAILURE() << "changed: " << path.toStdString();
+    }
+}
+
+// A product of the demo generator around the small town (inputs/town.osm)
+// in work/out-keep, entered in work/registry.
+struct Installed {
     test::TempDir inputs, work;
-    const QString root = QString::fromStdString(work.path());
-    const QString product = root + QStringLiteral("/out-keep"), other = root + QStringLiteral("/out-new");
-    const QString registry = root + QStringLiteral("/registry");
-    test::writeFile(inputs.file("town.osm"), townOsm());
-    const QString home = QString::fromStdString(inputs.file("home"));
-    const ToolRun made =
-        runTool(GLIDORA_DEMODATA,
-                {QStringLiteral("--size"), QStringLiteral("16"), QStringLiteral("--registry"), registry,
-                 QStringLiteral("--osm"), QString::fromStdString(inputs.file("town.osm")), product},
-                home);
-    ASSERT_EQ(made.code, 0) << made.messages.toStdString();
-    ASSERT_TRUE(QFile::exists(product + QStringLiteral("/Features/FeatureData.dbc")));
-    ASSERT_TRUE(QFile::exists(registry + QStringLiteral("/registry.ini")));
+    QString root = QString::fromStdString(work.path());
+    QString product = root + QStringLiteral("/out-keep"), registry = root + QStringLiteral("/registry");
+    QString home = QString::fromStdString(inputs.file("home"));
+    testing::AssertionResult make() {
+        test::writeFile(inputs.file("town.osm"), townOsm());
+        const ToolRun made =
+            runTool(GLIDORA_DEMODATA,
+                    {QStringLiteral("--size"), QStringLiteral("16"), QStringLiteral("--registry"), registry,
+                     QStringLiteral("--osm"), QString::fromStdString(inputs.file("town.osm")), product},
+                    home);
+        if (made.code != 0) return testing::AssertionFailure() << made.messages.toStdString();
+        if (!QFile::exists(product + QStringLiteral("/Features/FeatureData.dbc")) ||
+            !QFile::exists(registry + QStringLiteral("/registry.ini")))
+            return testing::AssertionFailure() << "no product or no registry entry";
+        return testing::AssertionSuccess();
+    }
+};
+
+TEST(ProductBuildRefusal, ARefusedBuildLeavesTheProductAndItsRegistryEntryAsTheyWere) {
+    Installed installed;
+    ASSERT_TRUE(installed.make());
+    const test::TempDir& inputs = installed.inputs;
+    const QString &root = installed.root, &product = installed.product, &registry = installed.registry,
+                  &home = installed.home;
+    const QString other = root + QStringLiteral("/out-new");
     const std::map<QString, QByteArray> before = snapshot(root);
 
     test::writeFile(inputs.file("long.osm"), longWayOsm(100001));
@@ -210,18 +245,35 @@ TEST(ProductBuildRefusal, ARefusedBuildLeavesTheProductAndItsRegistryEntryAsThey
             if (c.stop == Stop::None && c.sizeLimit == 0) {
                 EXPECT_TRUE(r.messages.contains(input)) << r.messages.toStdString();
             }
-            const std::map<QString, QByteArray> after = snapshot(root);
-            for (const auto& [path, bytes] : after)
-                if (!before.count(path)) ADD_FAILURE() << "left behind: " << path.toStdString();
-            for (const auto& [path, bytes] : before) {
-                const auto now = after.find(path);
-                if (now == after.end())
-                    ADD_FAILURE() << "gone: " << path.toStdString();
-                else if (now->second != bytes)
-                    ADD_FAILURE() << "changed: " << path.toStdString();
-            }
+            expectSame(before, snapshot(root));
         }
     }
+}
+
+// Stopped while it writes the databases (a scale-up of 100,000 places keeps
+// it at them for a while), the builder leaves the product as it was.
+TEST(ProductBuildRefusal, ABuildStoppedWhileItWritesLeavesTheProductAsItWas) {
+    Installed installed;
+    ASSERT_TRUE(installed.make());
+    const std::map<QString, QByteArray> before = snapshot(installed.root);
+    const QDir product(installed.product);
+    const auto writing = [&] {
+        for (const QString& staging :
+             product.entryList({QStringLiteral(".Features.tmp-*")}, QDir::Dirs | QDir::Hidden))
+            if (QFile::exists(product.filePath(staging + QStringLiteral("/Features/FeatureData.dbc.tmp"))) ||
+                QFile::exists(product.filePath(staging + QStringLiteral("/Features/FeatureData2.dbc.tmp"))))
+                return true;
+        return false;
+    };
+    const ToolRun r = runTool(GLIDORA_MKFEATUREDB,
+                              {QStringLiteral("--places"), QStringLiteral("100000"),
+                               QString::fromStdString(installed.inputs.file("town.osm")), installed.product},
+                              installed.home, 0, Stop::Term, std::string(), writing);
+    EXPECT_FALSE(r.crashed);
+    EXPECT_EQ(r.code, 128 + SIGTERM);
+    EXPECT_TRUE(r.messages.contains(QStringLiteral("Abgebrochen durch das Signal SIGTERM")))
+        << r.messages.toStdString();
+    expectSame(before, snapshot(installed.root));
 }
 
 }  // namespace
