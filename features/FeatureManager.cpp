@@ -482,7 +482,13 @@ bool FeatureManager::createDatabase(const QString& file) {
         "CREATE INDEX RelationMemberRef ON RelationMember (ref)",
         "CREATE INDEX RouteRelationsRelation ON RouteRelations (relation_Id)"};
     for (const std::string& sql : tables)
-        if (!conn->execute(sql.c_str())) return false;
+        if (!conn->execute(sql.c_str())) {
+            // A file that cannot take the tables (a full disk) goes with
+            // its connection.
+            conn->close();
+            QFile::remove(file);
+            return false;
+        }
     connection_ = std::move(conn);
     prepareStatements();
     return true;

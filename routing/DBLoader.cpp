@@ -67,6 +67,28 @@ std::vector<P2D> decodeShape(SQLDataSet* set, int column) {
     return shape.points();
 }
 
+// The line of a street row: where the row holds it as offsets from its
+// start (columns local: s_lon, s_lat, VecDataLocal; -1 for none) from
+// there, else the grid coordinates of column grid.
+std::vector<P2D> decodeRowShape(SQLDataSet* set, int grid, int local) {
+    if (local >= 0) {
+        std::vector<P2D> points = decodeShape(set, local + 2);
+        const double x0 = set->getDouble(local), y0 = set->getDouble(local + 1);
+        if (!points.empty() && std::isfinite(x0) && std::isfinite(y0)) {
+            for (P2D& p : points) p = P2D(x0 + p.x, y0 + p.y);
+            return points;
+        }
+    }
+    return decodeShape(set, grid);
+}
+
+// The columns a street row's line is read from besides VecData.
+std::string localShapeColumns(bool local, const char* prefix) {
+    if (!local) return std::string();
+    const std::string t = prefix;
+    return ", " + t + "s_lon, " + t + "s_lat, " + t + "VecDataLocal";
+}
+
 // Two positions closer than this (in map units, metres) count as one spot:
 // more than the rounding of single-precision coordinates below 10^7.
 constexpr double kSameSpot = 1.0;
@@ -178,11 +200,15 @@ void DBLoader::open(SQLiteConnection* connection, bool secondSchema, const std::
     if (secondSchema_ && !isPlainName(schemaName_)) secondSchema_ = false;
 
     readParameters();
-    for (int p = 0; p < 2; ++p) hasGraph_[p] = (p == 0 || secondSchema_) && tableExists(p, streetTable_);
+    for (int p = 0; p < 2; ++p) {
+        hasGraph_[p] = (p == 0 || secondSchema_) && tableExists(p, streetTable_);
+        localShapes_[p] = hasGraph_[p] && columnsOf(p, streetTable_).count("vecdatalocal") > 0;
+    }
 
     for (int p = 0; p < (secondSchema_ ? 2 : 1); ++p) {
-        const std::string sql =
-            "SELECT id,startpoint_id,endpoint_id, VecData FROM " + table(p, streetTable_) + " WHERE id = ?";
+        const std::string sql = "SELECT id,startpoint_id,endpoint_id, VecData" +
+                                localShapeColumns(localShapes_[p], "") + " FROM " + table(p, streetTable_) +
+                                " WHERE id = ?";
         shapeById_[p].reset(connection_->prepare(sql.c_str()));
     }
 
@@ -368,7 +394,7 @@ void DBLoader::rebuildStatements() {
             "SELECT t.ID, t.startpoint_id, ss.lon, ss.lat, t.endpoint_id, "
             "se.lon,se.lat,t.heightdifference_up, "
             "t.heightdifference_down, t.direction, t.length, t.Typ, t.VecData " +
-            propertyList + " FROM " + street + " t JOIN " + nodes + " ss ON t.startpoint_id = ss.id JOIN " +
+            propertyList + localShapeColumns(localShapes_[p], "t.") + " FROM " + street + " t JOIN " + nodes + " ss ON t.startpoint_id = ss.id JOIN " +
             nodes + " se ON t.endpoint_id = se.id WHERE t.ID = ?;";
         edgeById_[p].command.reset(connection_->prepare(byId.c_str()));
         edgeById_[p].properties = properties;
@@ -651,9 +677,11 @@ std::int32_t DBLoader::attach(const P2D& position, std::int32_t& subnet, EdgeCan
             const std::string head =
                 subnets
                     ? "SELECT distinct id, startpoint_id, endpoint_id, VecData, Length, " +
-                          quoted("type" + std::to_string(routingType_) + "Routing") + " AS subnet FROM "
-                    : std::string(
-                          "SELECT distinct id, startpoint_id, endpoint_id, VecData, Length AS subnet FROM ");
+                          quoted("type" + std::to_string(routingType_) + "Routing") + " AS subnet" +
+                          localShapeColumns(localShapes_[p], "") + " FROM "
+                    : "SELECT distinct id, startpoint_id, endpoint_id, VecData, Length AS subnet" +
+                          localShapeColumns(localShapes_[p], "") + " FROM ";
+            const int localAt = localShapes_[p] ? (subnets ? 6 : 5) : -1;
             const std::string tail =
                 filter + " AND (Typ <> 2 OR ( (Flags2 & 3) < 2 AND (Flags2 & 28) = 0) ) ";
             const std::string from = head + table(p, streetTable_) + " JOIN " + table(p, cellTable_) +
@@ -668,7 +696,7 @@ std::int32_t DBLoader::attach(const P2D& position, std::int32_t& subnet, EdgeCan
                         !readChecked(set.get(), 2, IntKind::Id, p, streetTable_, row.endNode) ||
                         (subnets && !readChecked(set.get(), 5, IntKind::Value, p, streetTable_, row.subnet)))
                         return false;
-                    row.shape = decodeShape(set.get(), 3);
+                    row.shape = decodeRowShape(set.get(), 3, localAt);
                     row.length = set->getDouble(4);
                     out.push_back(std::move(row));
                 }
@@ -967,7 +995,8 @@ std::vector<P2D> DBLoader::edgeRecord(std::int32_t edge, std::int32_t fromNode, 
         record.endX = set->getDouble(5);
         record.endY = set->getDouble(6);
         record.length = set->getDouble(10);
-        shape = decodeShape(set.get(), 12);
+        const int localAt = localShapes_[p] ? 13 + int(b.properties.size()) : -1;
+        shape = decodeRowShape(set.get(), 12, localAt);
         if (fromNode == record.endNode || toNode == record.startNode)
             std::reverse(shape.begin(), shape.end());
     }
@@ -1002,7 +1031,7 @@ std::vector<P2D> DBLoader::edgeShape(std::int32_t edge, std::int32_t fromNode, s
         if (!readChecked(set.get(), 1, IntKind::Id, p, streetTable_, s.start) ||
             !readChecked(set.get(), 2, IntKind::Id, p, streetTable_, s.end))
             return {};
-        s.points = decodeShape(set.get(), 3);
+        s.points = decodeRowShape(set.get(), 3, localShapes_[p] ? 4 : -1);
         if (s.points.empty()) continue;
         stored = shapes_.emplace(edge, std::move(s)).first;
     }

@@ -280,6 +280,10 @@ private:
     int level_ = 12;
     bool lowKeys_ = false;
     bool subnetColumn_ = false;  // the street table has "type0Routing"
+    // The street table of a database keeps its lines also as offsets from
+    // their start ("VecDataLocal"): those are read, the grid coordinates
+    // of "VecData" lose up to a metre in single precision.
+    bool localShapes_[2] = {false, false};
     // The street table's columns per pass, read once per open.
     mutable std::set<std::string> streetColumns_[2];
     mutable bool streetColumnsRead_[2] = {false, false};

@@ -42,6 +42,8 @@ bool fail(std::string* error, const std::string& text) {
     return false;
 }
 
+std::string cannotWrite(const std::string& path) { return "Die Datei „" + path + "“ kann nicht geschrieben werden."; }
+
 bool writeText(const std::string& path, const std::string& text) {
     AtomicFile file(path.c_str());
     if (!file.file() || std::fwrite(text.data(), 1, text.size(), file.file()) != text.size()) return false;
@@ -70,7 +72,7 @@ bool writeHeightModel(const std::string& folder, const DemoTerrainNames& n, cons
     const std::string base = folder + n.heightBase;
     fs::create_directories(base);
     const int R = s.heightSamples, parts = 2, pw = R / parts;
-    if (R < 4 || R % parts != 0) return fail(error, "height samples must be even and at least 4");
+    if (R < 4 || R % parts != 0) return fail(error, "Das Höhenmodell braucht eine gerade Zahl von mindestens 4 Stützstellen.");
     const std::string stem = "hoehe";
     const double west = at.box.min.x, south = at.box.min.y, side = at.box.width();
     for (int row = 0; row < parts; ++row) {
@@ -87,7 +89,7 @@ bool writeHeightModel(const std::string& folder, const DemoTerrainNames& n, cons
                 }
             }
             const std::string file = base + stem + "." + segmentName(column, row, 0) + ".tiff";
-            if (!writeTiffPicture(part, file)) return fail(error, "cannot write " + file);
+            if (!writeTiffPicture(part, file)) return fail(error, cannotWrite(file));
         }
     }
     std::string d = "# Hoehenmodell\n[BASENAME]\n" + stem + "\n\n[RESOLUTION]\n" + integer(R) + " " + integer(R) +
@@ -96,7 +98,7 @@ bool writeHeightModel(const std::string& folder, const DemoTerrainNames& n, cons
                     integer(int(south + side)) + ")\n(" + integer(int(west)) + "," + integer(int(south)) +
                     ")\n\n[VERSION]\n2\n\n[COORDSYSTEM]\n" + at.coordSystem + "\n\n[ZONE]\n" + integer(at.zone) +
                     "\n";
-    if (!writeText(base + n.heightMap, d)) return fail(error, "cannot write " + base + n.heightMap);
+    if (!writeText(base + n.heightMap, d)) return fail(error, cannotWrite(base + n.heightMap));
     return true;
 }
 
@@ -120,9 +122,9 @@ bool writePyramid(const std::string& folder, const DemoTerrainNames& n, const De
         level = renderDemoTopoMap(box, level.width, level.height);
         return true;
     };
-    if (!writeTexturePyramid(picture, output, output, o)) return fail(error, "cannot write " + path);
+    if (!writeTexturePyramid(picture, output, output, o)) return fail(error, cannotWrite(path));
     const PicImage overview = renderMap(at.hills(at.box), s.overviewPixels, s.overviewPixels);
-    if (!writeTiffPicture(overview, output + ".lr.tiff")) return fail(error, "cannot write the overview");
+    if (!writeTiffPicture(overview, output + ".lr.tiff")) return fail(error, cannotWrite(output + ".lr.tiff"));
     return true;
 }
 
@@ -182,7 +184,7 @@ bool writeTileSetAt(const std::string& path, int depth, int tileSize, bool showL
     const std::string archives[2] = {stem + "_a.blob", stem + "_b.blob"};
     BlobFile files[2];
     for (int i = 0; i < 2; ++i)
-        if (!files[i].open((dir + archives[i]).c_str(), 2, 1)) return fail(error, "cannot write " + archives[i]);
+        if (!files[i].open((dir + archives[i]).c_str(), 2, 1)) return fail(error, cannotWrite(dir + archives[i]));
     for (const std::string& key : keysDownTo(s.tileSetDepth)) {
         uint64_t index;
         int levels;
@@ -190,19 +192,19 @@ bool writeTileSetAt(const std::string& path, int depth, int tileSize, bool showL
         PicImage tile = renderMap(at.hills(quadIndexToBox(index, levels, root)), s.tileSetTile, s.tileSetTile);
         if (showLevel) stampLevel(tile, depthOf(key));
         std::vector<uint8_t> jpeg;
-        if (!jpegToMemory(tile, 85, jpeg)) return fail(error, "cannot code tile " + key);
+        if (!jpegToMemory(tile, 85, jpeg)) return fail(error, "Die Kachel " + key + " für „" + path + "“ kann nicht kodiert werden.");
         BlobFile& f = files[depthOf(key) == s.tileSetDepth && s.tileSetDepth > 0 ? 1 : 0];
         if (!f.writeEntry(("t" + key + ".jpg").c_str(), jpeg.data(), int(jpeg.size()), false, false))
-            return fail(error, "cannot write tile " + key);
+            return fail(error, cannotWrite(dir + archives[depthOf(key) == s.tileSetDepth && s.tileSetDepth > 0 ? 1 : 0]));
     }
     for (BlobFile& f : files)
-        if (!f.close()) return fail(error, "cannot close a tile archive");
+        if (!f.close()) return fail(error, cannotWrite(dir + archives[&f - files]));
     if (!writeText(dir + stem + "_blobs.txt", archives[0] + "\n" + archives[1] + "\n"))
-        return fail(error, "cannot write the archive list");
+        return fail(error, cannotWrite(dir + stem + "_blobs.txt"));
 
     XML_File xml;
     if (!xml.openForSave(QString::fromStdString(path), QStringLiteral("QTF-File")))
-        return fail(error, "cannot write " + path);
+        return fail(error, cannotWrite(path));
     const int pixels = s.tileSetTile << s.tileSetDepth;
     xml.writeInt(QStringLiteral("Width"), pixels);
     xml.writeInt(QStringLiteral("Height"), pixels);
@@ -216,7 +218,7 @@ bool writeTileSetAt(const std::string& path, int depth, int tileSize, bool showL
     xml.writeInt(QStringLiteral("TileWidth"), s.tileSetTile);
     xml.writeInt(QStringLiteral("TileHeight"), s.tileSetTile);
     xml.writeInt(QStringLiteral("MaxQuadtreeDepth"), s.tileSetDepth);
-    if (!xml.close()) return fail(error, "cannot write " + path);
+    if (!xml.close()) return fail(error, cannotWrite(path));
     return true;
 }
 
@@ -239,10 +241,10 @@ bool writeHeightField(const std::string& folder, const DemoTerrainNames& n, cons
     const std::string stem = fs::path(path).stem().string();
     const std::string archive = stem + "_tiles.blob";
     BlobFile file;
-    if (!file.open((dir + archive).c_str(), 2, 1)) return fail(error, "cannot write " + archive);
+    if (!file.open((dir + archive).c_str(), 2, 1)) return fail(error, cannotWrite(dir + archive));
     const BBox2D root = at.box;
     const int G = s.fieldGrid;
-    if (G < 2) return fail(error, "the height-field grid needs two samples");
+    if (G < 2) return fail(error, "Das Höhenfeld braucht mindestens zwei Stützstellen.");
     double lowest = 1e9, highest = -1e9;
     for (const std::string& key : keysDownTo(s.fieldRealDepth)) {
         uint64_t index;
@@ -277,16 +279,16 @@ bool writeHeightField(const std::string& folder, const DemoTerrainNames& n, cons
         if (!file.writeEntry((k + "_ascii.txt").c_str(), text.data(), int(text.size()), false, false) ||
             !file.writeEntry((k + ".hgt").c_str(), heights.data(), int(heights.size()), false, true) ||
             !file.writeEntry((k + ".nrm").c_str(), normals.data(), int(normals.size()), false, true))
-            return fail(error, "cannot write height tile " + key);
+            return fail(error, cannotWrite(dir + archive));
     }
-    if (!file.close()) return fail(error, "cannot close the height-field archive");
+    if (!file.close()) return fail(error, cannotWrite(dir + archive));
     // Its own list name: the map set may share the stem in the same folder.
     const std::string list = stem + "_field_blobs.txt";
-    if (!writeText(dir + list, archive + "\n")) return fail(error, "cannot write the archive list");
+    if (!writeText(dir + list, archive + "\n")) return fail(error, cannotWrite(dir + list));
 
     XML_File xml;
     if (!xml.openForSave(QString::fromStdString(path), QStringLiteral("QTHF-File")))
-        return fail(error, "cannot write " + path);
+        return fail(error, cannotWrite(path));
     xml.writeString(QStringLiteral("Blobname"), QString::fromStdString(list));
     xml.writeString(QStringLiteral("TileConfigPostfix"), QStringLiteral(".txt"));
     xml.writeString(QStringLiteral("TileHeightfieldPostfix"), QStringLiteral(".hgt"));
@@ -303,7 +305,7 @@ bool writeHeightField(const std::string& folder, const DemoTerrainNames& n, cons
     xml.writeInt(QStringLiteral("Zone"), at.zone);
     xml.writeString(QStringLiteral("HeightFormat"), QStringLiteral("ushort"));
     xml.writeString(QStringLiteral("NormalFormat"), QStringLiteral("ushort"));
-    if (!xml.close()) return fail(error, "cannot write " + path);
+    if (!xml.close()) return fail(error, cannotWrite(path));
     return true;
 }
 
@@ -324,7 +326,7 @@ bool writeScene(const std::string& folder, const DemoTerrainNames& n, std::strin
                       "MATERIALNAME Gelaende\nAMBIENT 0.3 0.3 0.3 1.0\nDIFFUSE 0.9 0.9 0.9 1.0\n"
                       "SPECULAR 0.0 0.0 0.0 1.0\nEMISSIVE 0.0 0.0 0.0 1.0\nSHININESS 0.0\nTEXTUREPIC " +
                       relativeTo(n.scene, n.tileSet) + "\nTEXTUREMODE MODULATE\nMIPMAPPING_FOR_THIS_TEXTURE 1\nENDMATERIAL\n";
-    if (!writeText(path, cfg)) return fail(error, "cannot write " + path);
+    if (!writeText(path, cfg)) return fail(error, cannotWrite(path));
     return true;
 }
 
@@ -376,9 +378,9 @@ bool writeDemoTerrain(const std::string& rawFolder, const DemoTerrainNames& name
     if (!folder.empty() && folder.back() != '/') folder += '/';
     std::error_code ec;
     fs::create_directories(folder.empty() ? "." : folder, ec);
-    if (ec) return fail(error, "cannot create " + folder);
+    if (ec) return fail(error, "Der Ordner „" + folder + "“ kann nicht angelegt werden.");
     if (place.box.width() <= 0 || place.box.width() != place.box.height())
-        return fail(error, "the terrain's box must be a square");
+        return fail(error, "Das Gebiet des Geländes muss ein Quadrat sein.");
     return writeHeightModel(folder, names, sizes, place, error) && writePyramid(folder, names, sizes, place, error) &&
            writeTileSet(folder, names, sizes, place, error) && writeHeightField(folder, names, sizes, place, error) &&
            writeScene(folder, names, error);

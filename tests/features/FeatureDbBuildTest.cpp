@@ -11,8 +11,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <csignal>
 #include <cmath>
+#include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -252,3 +255,73 @@ TEST(FeatureDbBuild, InputsBeyondTheCapsAreRefusedByName) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every file and folder below root (hidden ones too) with its bytes.
+std::map<std::string, std::string> filesBelow(const std::string& root) {
+    std::map<std::string, std::string> out;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
+        out[entry.path().string()] = entry.is_directory() ? "<dir>" : test::readFile(entry.path().string());
+    return out;
+}
+
+// Files of this process beyond a size fail to grow while it lives, as on a
+// full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        before_ = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &limit_);
+        rlimit smaller = limit_;
+        smaller.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &smaller);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &limit_);
+        std::signal(SIGXFSZ, before_);
+    }
+
+private:
+    rlimit limit_{};
+    void (*before_)(int) = nullptr;
+};
+
+}  // namespace
+
+TEST(FeatureDbBuild, AFailedBuildLeavesTheProductsFilesAsTheyWereAndNoneOfItsOwn) {
+    const struct {
+        const char* what;
+        std::size_t maxPieces;
+        rlim_t sizeLimit;  // 0: none
+        const char* message;
+    } cases[] = {
+        {"refused", 1000, 0, "Weg 4711:"},
+        {"a full disk", featuredb::kMaxShapePieces, 64 * 1024, "kann nicht"},
+    };
+    const featuredb::OsmData data = zigzag(20000);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        featuredb::BuildOptions options;
+        options.maxShapePieces = c.maxPieces;
+        ASSERT_TRUE(featuredb::gridForData(data, options.coordSystem, options.zone, nullptr));
+        test::TempDir dir;
+        for (const char* file : {"/Features/FeatureData.dbc", "/Features/FeatureData2.dbc", "/features/features.cfg"}) {
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(QString::fromStdString(dir.path() + file)).absolutePath()));
+            test::writeFile(dir.path() + file, std::string("before ") + file);
+        }
+        const std::map<std::string, std::string> before = filesBelow(dir.path());
+        QString error;
+        {
+            std::unique_ptr<FileSizeLimit> limit;
+            if (c.sizeLimit) limit = std::make_unique<FileSizeLimit>(c.sizeLimit);
+            EXPECT_FALSE(featuredb::buildFeatures(data, QString::fromStdString(dir.path()), options, &error));
+        }
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.message))) << error.toStdString();
+        // A file is named where it was to lie, not where it was made.
+        if (c.sizeLimit) {
+            EXPECT_TRUE(error.contains(QString::fromStdString(dir.path() + "/Features/"))) << error.toStdString();
+        }
+        EXPECT_EQ(filesBelow(dir.path()), before);
+    }
+}

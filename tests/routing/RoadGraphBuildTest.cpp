@@ -7,6 +7,10 @@
 #include <QFile>
 #include <QString>
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
 #include <memory>
 #include <set>
 
@@ -53,6 +57,19 @@ std::vector<std::string> column(SQLiteConnection& db, const char* sql) {
     return out;
 }
 
+// Reads an OSM text written into the folder as a file of that name.
+testing::AssertionResult readOsmText(const test::TempDir& dir, const char* name, const char* text,
+                                     featuredb::OsmData& data) {
+    const QString osm = QString::fromStdString(dir.file(name));
+    QFile f(osm);
+    if (!f.open(QIODevice::WriteOnly) || f.write(text) != qint64(std::strlen(text)))
+        return testing::AssertionFailure() << "cannot write " << name;
+    f.close();
+    QString error;
+    if (!featuredb::readOsmFile(osm, data, &error)) return testing::AssertionFailure() << error.toStdString();
+    return testing::AssertionSuccess();
+}
+
 }  // namespace
 
 TEST(RoadGraphBuild, NamesInTheirClosestLatin1Form) {
@@ -80,15 +97,9 @@ TEST(RoadGraphBuild, NamesInTheirClosestLatin1Form) {
 
 TEST(RoadGraphBuild, LargeOsmIdsGiveDenseNodeIdsAndNamesInLatin1) {
     test::TempDir dir;
-    const QString osm = QString::fromStdString(dir.file("town.osm"));
-    {
-        QFile f(osm);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(kOsm);
-    }
     featuredb::OsmData data;
+    ASSERT_TRUE(readOsmText(dir, "town.osm", kOsm, data));
     QString error;
-    ASSERT_TRUE(featuredb::readOsmFile(osm, data, &error)) << error.toStdString();
     featuredb::BuildOptions options;
     options.coordSystem = csGK;
     options.zone = 3;
@@ -149,4 +160,94 @@ TEST(RoadGraphBuild, LargeOsmIdsGiveDenseNodeIdsAndNamesInLatin1) {
     total.reset();
     router.setDatabase(nullptr, false, "");
     db.close();
+}
+
+namespace {
+
+// Streets in UTM zone 32 north of the Gauss-Krueger zones, where eastings
+// carry the zone (about 3.25e7 m) and single precision steps by 2 m: A -- B
+// -- C east, C -- D north; B lies inside the edge A-C.
+const char kZonedOsm[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<osm version="0.6">
+  <node id="1" lat="57.0500013" lon="9.9000017"/>
+  <node id="2" lat="57.0501037" lon="9.9050071"/>
+  <node id="3" lat="57.0500029" lon="9.9100093"/>
+  <node id="4" lat="57.0550041" lon="9.9100131"/>
+  <way id="10"><nd ref="1"/><nd ref="2"/><nd ref="3"/><tag k="highway" v="residential"/></way>
+  <way id="11"><nd ref="3"/><nd ref="4"/><tag k="highway" v="residential"/></way>
+</osm>
+)";
+
+double distanceToRoute(const std::vector<P2D>& route, const P2D& p) {
+    double best = 1e300;
+    for (std::size_t i = 0; i + 1 < route.size(); ++i) {
+        const P2D a = route[i], b = route[i + 1];
+        const double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
+        const double t = len2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / len2, 0.0, 1.0) : 0.0;
+        best = std::min(best, std::hypot(a.x + t * dx - p.x, a.y + t * dy - p.y));
+    }
+    return best;
+}
+
+}  // namespace
+
+TEST(RoadGraphBuild, RoutesKeepCentimetresWhereTheGridCarriesTheZone) {
+    test::TempDir dir;
+    featuredb::OsmData data;
+    ASSERT_TRUE(readOsmText(dir, "zoned.osm", kZonedOsm, data));
+    QString error;
+    featuredb::BuildOptions options;
+    ASSERT_TRUE(featuredb::gridForData(data, options.coordSystem, options.zone, &error)) << error.toStdString();
+    ASSERT_EQ(options.coordSystem, csUTM);
+    ASSERT_TRUE(featuredb::buildFeatures(data, QString::fromStdString(dir.path()), options, &error))
+        << error.toStdString();
+    CoordManager coords;
+    std::map<std::int64_t, P2D> at;
+    for (const auto& [id, node] : data.nodes)
+        at[id] = coords.convertGeoToSystem(node.lon, node.lat, options.coordSystem, options.zone);
+    ASSERT_GT(at[1].x, 3.2e7);
+
+    const std::string database = dir.path() + "/Features/FeatureData.dbc";
+    const std::string older = dir.file("older.dbc");
+    // A product of before keeps its lines in grid coordinates only: still
+    // routed, within their single precision.
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(database), QString::fromStdString(older)));
+    {
+        SQLiteConnection db;
+        db.setPath(older.c_str());
+        ASSERT_TRUE(db.open());
+        ASSERT_TRUE(db.execute("ALTER TABLE FeatureStreetR DROP COLUMN VecDataLocal"));
+        db.close();
+    }
+    FeatureManager features(false);
+    ASSERT_TRUE(features.readConfig(QString::fromStdString(dir.path() + "/features/features.cfg")));
+    const struct {
+        std::string file;
+        double tolerance;
+    } cases[] = {{database, 0.05}, {older, 2.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        SQLiteConnection db;
+        db.setPath(c.file.c_str());
+        db.setReadOnly(true);
+        ASSERT_TRUE(db.open());
+        RoutingLite router;
+        router.setDatabase(&db, false, "");
+        router.setBBox(features.bbox());
+        router.setLevel(features.defaultLevel());
+        // From a node, and from inside an edge, to a node.
+        for (const std::int64_t from : {1, 2}) {
+            router.reset();
+            router.setStart(at[from].x, at[from].y);
+            router.setEnd(at[4].x, at[4].y);
+            ASSERT_EQ(router.search(), 1);
+            const std::vector<P2D> route = router.resultPoints();
+            ASSERT_GE(route.size(), 2u);
+            EXPECT_LT(std::hypot(route.front().x - at[from].x, route.front().y - at[from].y), c.tolerance);
+            EXPECT_LT(std::hypot(route.back().x - at[4].x, route.back().y - at[4].y), c.tolerance);
+            for (const std::int64_t on : {2, 3}) EXPECT_LT(distanceToRoute(route, at[on]), c.tolerance) << on;
+        }
+        router.setDatabase(nullptr, false, "");
+        db.close();
+    }
 }

@@ -32,7 +32,7 @@ DemoAreaScope::~DemoAreaScope() {
 bool DemoAreaScope::hasProduct() const { return Product::current() != nullptr; }
 
 bool DemoAreaScope::hasProduct(QString* error) const {
-    return hasProduct() || fail(error, QStringLiteral("cannot read the demo product in %1").arg(folder_));
+    return hasProduct() || fail(error, QString::fromUtf8("Im Ordner „%1“ liegt keine lesbare Produktbeschreibung des Demo-Produkts.").arg(folder_));
 }
 
 }  // namespace demo

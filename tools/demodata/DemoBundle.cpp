@@ -23,7 +23,7 @@ bool writeDemoBundle(const QString&, const Options&, QString* error) {
               LCTileBundle::save(LCRegistry::instance().getMainDatabase(),
                                  LCTileBundle("Glidora Demo", std::move(outline)));
     DunmereHelper::shutdown();
-    if (!ok && error) *error = QStringLiteral("cannot write the map bundle in %1").arg(folder);
+    if (!ok && error) *error = QString::fromUtf8("Das Kartenpaket in „%1“ kann nicht geschrieben werden.").arg(folder);
     return ok;
 }
 

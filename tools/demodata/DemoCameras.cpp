@@ -14,7 +14,7 @@ bool writeStartCameras(const QString& folder, const Options&, QString* error) {
     const QString path = folder + QLatin1Char('/') + QLatin1String(kStartCameras3D);
     if (!QDir().mkpath(QFileInfo(path).absolutePath()) ||
         !writeCameraList(cameras, QFile::encodeName(path).constData())) {
-        if (error) *error = QStringLiteral("cannot write %1").arg(path);
+        if (error) *error = featuredb::messages::cannotWrite(path);
         return false;
     }
     return true;

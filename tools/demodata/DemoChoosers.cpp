@@ -108,22 +108,22 @@ void setRoutedLineLook(ConfigManager& settings) {
 
 bool writeMapSheetFiles(const QString& folder, const Options&, QString* error) {
     const QString sheets = folder + QLatin1Char('/') + QLatin1String(kOverviewFolder);
-    if (!QDir().mkpath(sheets)) return fail(error, QStringLiteral("cannot create %1").arg(sheets));
+    if (!QDir().mkpath(sheets)) return fail(error, featuredb::messages::cannotCreateFolder(sheets));
     const QString archivePath = sheets + QStringLiteral("/regionen.blob");
     QFile::remove(archivePath);
     BlobFile archive;
     const QByteArray mask = westMask();
     if (!archive.open(QFile::encodeName(archivePath).constData(), 1, 0) ||
         !archive.writeEntry("West.png", mask.constData(), int(mask.size()), false, false) || !archive.close())
-        return fail(error, QStringLiteral("cannot write %1").arg(archivePath));
+        return fail(error, featuredb::messages::cannotWrite(archivePath));
     if (!gridPicture().save(sheets + QStringLiteral("/blattschnitt.png")) ||
         !roadPicture().save(sheets + QStringLiteral("/strassen.png")))
-        return fail(error, QStringLiteral("cannot write the sheet pictures in %1").arg(sheets));
+        return fail(error, QString::fromUtf8("Die Bilder des Blattschnitts in „%1“ können nicht geschrieben werden.").arg(sheets));
     if (!writeSheet(sheets + QStringLiteral("/relief.txt"), kOverviewPicture, 1, 0, "regionen.blob",
                     "0.9 0.2 0.1 0.35") ||
         !writeSheet(sheets + QStringLiteral("/blattschnitt.txt"), "blattschnitt.png", 2, 1, "", "0 0 0 0") ||
         !writeSheet(sheets + QStringLiteral("/strassen.txt"), "strassen.png", 2, 2, "", "0 0 0 0"))
-        return fail(error, QStringLiteral("cannot write the sheet files in %1").arg(sheets));
+        return fail(error, QString::fromUtf8("Die Dateien des Blattschnitts in „%1“ können nicht geschrieben werden.").arg(sheets));
     return true;
 }
 

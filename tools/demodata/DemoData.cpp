@@ -7,7 +7,7 @@ namespace demo {
 
 bool generateDemoData(const QString& folder, const Options& options, QString* error) {
     if (!QDir().mkpath(folder)) {
-        if (error) *error = QStringLiteral("cannot create %1").arg(folder);
+        if (error) *error = featuredb::messages::cannotCreateFolder(folder);
         return false;
     }
     if (!options.osmExtract.isEmpty()) return generateExtractProduct(folder, options, error);

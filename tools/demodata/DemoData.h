@@ -19,6 +19,7 @@
 #include <QStringList>
 
 #include "LCGeoObj/LCGUID.h"
+#include "tools/featuredb/BuildMessages.h"
 #include "geometry/core/BBox2D.h"
 #include "geometry/core/Points.h"
 
@@ -120,7 +121,18 @@ struct Options {
     QString osmExtract;
     // Where the product lies; generateExtractProduct sets it from the extract.
     Area area;
+    // Where the product is found once it is whole, when it is written
+    // elsewhere first (paths in its files and the registry name this
+    // folder); empty: the folder written.
+    QString installFolder;
+    // The registry entries are left to the caller (registerProduct, once the
+    // product is whole and in its place).
+    bool deferRegistry = false;
 };
+
+// Enters the demo product in the registry (the options' registry folder)
+// as installed in folder.
+void registerProduct(const QString& folder, const Options& options);
 
 // Part 1. False with a message in `error` when a file cannot be written.
 bool writeProductFiles(const QString& folder, const Options& options, QString* error);

@@ -107,7 +107,7 @@ bool writeProject(const QString& file, double version, const QString& name,
     pm->newProject(name);
     if (fill) fill(GeoObjectManager::instance());
     const bool ok = QDir().mkpath(QFileInfo(file).absolutePath()) && pm->saveProjectAs(file, version);
-    if (!ok && error) *error = QStringLiteral("cannot write %1").arg(file);
+    if (!ok && error) *error = featuredb::messages::cannotWrite(file);
     pm->reset();
     return ok;
 }
@@ -134,7 +134,7 @@ bool writeEditProjects(const QString& folder, const Options&, QString* error) {
     UserDatabase db(Product::getVendorDataDir());
     if (!db.isOpen()) {
         if (error)
-            *error = QStringLiteral("cannot open the user database in %1").arg(Product::getVendorDataDir());
+            *error = QString::fromUtf8("Die Benutzerdatenbank in „%1“ lässt sich nicht öffnen.").arg(Product::getVendorDataDir());
         return false;
     }
     db.setProduct(Product::current()->getProduct());

@@ -8,6 +8,7 @@
 #include "tools/featuredb/FeatureDbBuilder.h"
 
 #include <QDir>
+#include <QLocale>
 
 #include <algorithm>
 #include <cmath>
@@ -24,10 +25,11 @@ bool areaAround(const featuredb::OsmData& data, Area& area, QString* error) {
     for (const auto& [id, node] : data.nodes) {
         const P2D p = coords.convertGeoToSystem(node.lon, node.lat, area.coordSystem, area.zone);
         if (!std::isfinite(p.x) || !std::isfinite(p.y))
-            return fail(error, QStringLiteral("node %1 at %2, %3 lies outside the grid")
+            return fail(error, QString::fromUtf8("Der Knoten %1 bei %2° Länge und %3° Breite liegt außerhalb "
+                                                 "des Gitters.")
                                    .arg(id)
-                                   .arg(node.lon, 0, 'f', 6)
-                                   .arg(node.lat, 0, 'f', 6));
+                                   .arg(QLocale(QLocale::German).toString(node.lon, 'f', 6),
+                                        QLocale(QLocale::German).toString(node.lat, 'f', 6)));
         west = std::min(west, p.x), south = std::min(south, p.y);
         east = std::max(east, p.x), north = std::max(north, p.y);
     }
@@ -60,7 +62,7 @@ bool generateExtractProduct(const QString& folder, const Options& given, QString
     Options options = given;
     if (!featuredb::readOsmFile(options.osmExtract, data, error) || !areaAround(data, options.area, error))
         return false;
-    if (!QDir().mkpath(folder)) return fail(error, QStringLiteral("cannot create %1").arg(folder));
+    if (!QDir().mkpath(folder)) return fail(error, featuredb::messages::cannotCreateFolder(folder));
     using Part = bool (*)(const QString&, const Options&, QString*);
     // The parts of generateDemoData that do not place the invented town's
     // objects, in the same order.

@@ -14,7 +14,7 @@ bool writeFlightCameras(const QString& folder, const Options&, QString* error) {
     const QString file = folder + QLatin1Char('/') + QLatin1String(kFlightCameras3D);
     if (!QDir().mkpath(QFileInfo(file).absolutePath()) ||
         !writeCameraList(cameras, QFile::encodeName(file).constData())) {
-        if (error) *error = QStringLiteral("cannot write %1").arg(file);
+        if (error) *error = featuredb::messages::cannotWrite(file);
         return false;
     }
     return true;

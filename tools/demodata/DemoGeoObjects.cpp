@@ -302,7 +302,7 @@ bool writeDemoProject(const QString& folder, const QString& file, double formatV
     if (withSlideShow) {
         Path* slideShow = makeSlideShowLine(folder, gom);
         if (!slideShow) {
-            if (error) *error = QStringLiteral("cannot draw the slide-show pictures");
+            if (error) *error = QString::fromUtf8("Die Bilder der Diashow in „%1“ können nicht gezeichnet werden.").arg(QDir(folder).filePath(QLatin1String(kSlideShowPictures)));
             pm->reset();
             return false;
         }
@@ -313,9 +313,9 @@ bool writeDemoProject(const QString& folder, const QString& file, double formatV
     bool ok = QDir().mkpath(QFileInfo(file).absolutePath());
     if (ok) {
         ok = pm->saveProjectAs(file, formatVersion);
-        if (!ok && error) *error = QStringLiteral("cannot write %1").arg(file);
+        if (!ok && error) *error = featuredb::messages::cannotWrite(file);
     } else if (error) {
-        *error = QStringLiteral("cannot create the folder of %1").arg(file);
+        *error = featuredb::messages::cannotCreateFolder(QFileInfo(file).absolutePath());
     }
     pm->reset();
     return ok;

@@ -72,7 +72,7 @@ hac4::Training indoor() {
 bool writeHac4File(const QString& folder, const Options&, QString* error) {
     const QString base = importBaseFolder(folder);
     if (base.isEmpty() || !QDir().mkpath(base)) {
-        if (error) *error = QStringLiteral("cannot create the import folder of %1").arg(folder);
+        if (error) *error = QString::fromUtf8("Der Importordner des Produkts in „%1“ kann nicht angelegt werden.").arg(folder);
         return false;
     }
     hac4::Image image(2);
@@ -81,7 +81,7 @@ bool writeHac4File(const QString& folder, const Options&, QString* error) {
     hac4::appendTraining(image, indoor());
     const QString file = QDir(base).filePath(QLatin1String(kHac4Trainings));
     if (!image.write(QFile::encodeName(file).toStdString())) {
-        if (error) *error = QStringLiteral("cannot write %1").arg(file);
+        if (error) *error = featuredb::messages::cannotWrite(file);
         return false;
     }
     return true;

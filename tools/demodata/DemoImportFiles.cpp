@@ -48,8 +48,8 @@ QString importBaseFolder(const QString& folder) {
 
 bool writeImportFiles(const QString& folder, const Options&, QString* error) {
     const QString base = importBaseFolder(folder);
-    if (base.isEmpty()) return fail(error, QStringLiteral("cannot read the demo product in %1").arg(folder));
-    if (!QDir().mkpath(base)) return fail(error, QStringLiteral("cannot create %1").arg(base));
+    if (base.isEmpty()) return fail(error, QString::fromUtf8("Im Ordner „%1“ liegt keine lesbare Produktbeschreibung des Demo-Produkts.").arg(folder));
+    if (!QDir().mkpath(base)) return fail(error, featuredb::messages::cannotCreateFolder(base));
 
     const DemoAreaScope scope(folder);
     ProjectManager* pm = ProjectManager::instance();
@@ -65,9 +65,9 @@ bool writeImportFiles(const QString& folder, const Options&, QString* error) {
         view = dynamic_cast<POI*>(gom->findObjectByName(QStringLiteral("Aussicht Nordhang")));
         if (!tour) tour = dynamic_cast<Path*>(gom->findObjectById(3001));
         ok = tour && hut && view;
-        if (!ok && error) *error = QStringLiteral("the demo project lacks its tour or points");
+        if (!ok && error) *error = QString::fromUtf8("Dem Demo-Projekt fehlen seine Tour oder seine Punkte.");
     } else if (error) {
-        *error = QStringLiteral("cannot read the demo project");
+        *error = QString::fromUtf8("Das Demo-Projekt „%1“ kann nicht gelesen werden.").arg(QLatin1String(kDemoProject));
     }
     if (ok) {
         // Heart rates of a steady climb and descent, one per point.
@@ -77,7 +77,7 @@ bool writeImportFiles(const QString& folder, const Options&, QString* error) {
         if (ok)
             view->storePicFileName(picture);
         else if (error)
-            *error = QStringLiteral("cannot write %1").arg(picture);
+            *error = featuredb::messages::cannotWrite(picture);
     }
     auto select = [&](std::initializer_list<LCGeoObject*> objects) {
         gom->setAllSelected(false);
@@ -87,7 +87,7 @@ bool writeImportFiles(const QString& folder, const Options&, QString* error) {
         select({tour, hut, view});
         GPXFormatNavad gpx;  // the GPX writer with its photo folder
         ok = gpx.exportAll(QDir(base).filePath(QStringLiteral("Demo Hochwald.gpx")));
-        if (!ok && error) *error = QStringLiteral("cannot write the GPX file (%1)").arg(gpx.errorCode);
+        if (!ok && error) *error = QString::fromUtf8("Die GPX-Datei kann nicht geschrieben werden (Fehler %1).").arg(gpx.errorCode);
     }
     if (ok) {
         select({tour});
@@ -95,7 +95,7 @@ bool writeImportFiles(const QString& folder, const Options&, QString* error) {
         CRSFormat crs;
         ok = tcx.exportAll(QDir(base).filePath(QStringLiteral("Demo Hochwald.tcx"))) &&
              crs.exportAll(QDir(base).filePath(QStringLiteral("Demo Hochwald.crs")));
-        if (!ok && error) *error = QStringLiteral("cannot write the course files");
+        if (!ok && error) *error = QString::fromUtf8("Die Kursdateien können nicht geschrieben werden.");
     }
     pm->reset();
     return ok;

@@ -23,7 +23,7 @@ bool writeKmzTour(const QString& folder, const Options&, QString* error) {
     pm->reset();
     const QString project = folder + QLatin1Char('/') + QLatin1String(kDemoProject);
     bool ok = pm->readProject(project, false);
-    QString text = QStringLiteral("cannot read %1").arg(project);
+    QString text = featuredb::messages::cannotRead(project);
     if (ok) {
         gom->setAllSelected(false);
         for (const char* name : {"Rundtour Hochwald", "Hütte am Sattel", "Aussicht Nordhang"})
@@ -32,7 +32,7 @@ bool writeKmzTour(const QString& folder, const Options&, QString* error) {
         const QString file = base + QLatin1String(kKmzTour);
         KMLFormat kml;
         ok = QDir().mkpath(base) && kml.exportAll(file);
-        text = QStringLiteral("cannot write %1 (code %2)").arg(file).arg(kml.errorCode);
+        text = QString::fromUtf8("Die Datei „%1“ kann nicht geschrieben werden (Fehler %2).").arg(file).arg(kml.errorCode);
     }
     pm->reset();
     return ok || fail(error, text);

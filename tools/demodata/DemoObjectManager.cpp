@@ -34,16 +34,16 @@ bool writeObjectManagerProject(const QString& folder, const Options&, QString* e
     const QString source = folder + QLatin1Char('/') + QLatin1String(kDemoProject);
     const QString target = folder + QLatin1Char('/') + QLatin1String(kObjectManagerProject);
     bool ok = pm->readProject(source, false);
-    QString text = QStringLiteral("cannot read %1").arg(source);
+    QString text = featuredb::messages::cannotRead(source);
     if (ok) {
         LCGeoObject* forest =
             GeoObjectManager::instance()->findObjectByName(QStringLiteral("Waldgebiet Nord"));
         ok = forest != nullptr;
-        text = QStringLiteral("the demo project lacks its forest area");
+        text = QString::fromUtf8("Dem Demo-Projekt fehlt seine Waldfläche.");
         if (ok) {
             forest->setLocked(true);
             ok = QDir().mkpath(QFileInfo(target).absolutePath()) && pm->saveProjectAs(target, 2.0);
-            text = QStringLiteral("cannot write %1").arg(target);
+            text = featuredb::messages::cannotWrite(target);
         }
     }
     pm->reset();

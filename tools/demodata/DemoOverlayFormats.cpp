@@ -87,7 +87,7 @@ QByteArray nmeaRecording(const Path& line) {
 bool writeOverlayFormats(const QString& folder, const Options&, QString* error) {
     const QString base = importBaseFolder(folder);
     if (base.isEmpty() || !QDir().mkpath(base))
-        return fail(error, QStringLiteral("no import base folder for %1").arg(folder));
+        return fail(error, QString::fromUtf8("Für „%1“ gibt es keinen Importordner.").arg(folder));
     const DemoAreaScope scope(folder);
     ProjectManager* pm = ProjectManager::instance();
     GeoObjectManager* gom = GeoObjectManager::instance();
@@ -97,18 +97,18 @@ bool writeOverlayFormats(const QString& folder, const Options&, QString* error) 
         ok ? dynamic_cast<Path*>(gom->findObjectByName(QStringLiteral("Rundtour Hochwald"))) : nullptr;
     if (!tour) {
         pm->reset();
-        return fail(error, QStringLiteral("the demo project lacks its tour"));
+        return fail(error, QString::fromUtf8("Dem Demo-Projekt fehlt seine Tour."));
     }
     gom->setAllSelected(false);
     tour->setSelected(true);
     OVLFormat ovl;
     ok = ovl.exportAll(QDir(base).filePath(QStringLiteral("Demo Hochwald.ovl")));
-    if (!ok) fail(error, QStringLiteral("cannot write the overlay (%1)").arg(ovl.errorCode));
+    if (!ok) fail(error, QString::fromUtf8("Das Overlay kann nicht geschrieben werden (Fehler %1).").arg(ovl.errorCode));
     if (ok) {
         QSaveFile log(QDir(base).filePath(QStringLiteral("Demo Hochwald.log")));
         const QByteArray bytes = nmeaRecording(*tour);
         ok = log.open(QIODevice::WriteOnly) && log.write(bytes) == bytes.size() && log.commit();
-        if (!ok) fail(error, QStringLiteral("cannot write the NMEA recording"));
+        if (!ok) fail(error, QString::fromUtf8("Die NMEA-Aufzeichnung kann nicht geschrieben werden."));
     }
     pm->reset();
     return ok;

@@ -59,7 +59,7 @@ QImage demoLandscape(int w, int h, const DemoPhoto& p) {
 bool saveJpeg(const QImage& image, const QString& path, QString* error) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "JPEG", 85) || !file.commit())
-        return fail(error, QStringLiteral("cannot write %1").arg(path));
+        return fail(error, featuredb::messages::cannotWrite(path));
     return true;
 }
 
@@ -67,7 +67,7 @@ bool saveJpeg(const QImage& image, const QString& path, QString* error) {
 
 bool writePhotoServiceFolder(const QString& dir, const std::vector<DemoPhoto>& photos, QString* error,
                              int originalWidth) {
-    if (!QDir().mkpath(dir)) return fail(error, QStringLiteral("cannot create %1").arg(dir));
+    if (!QDir().mkpath(dir)) return fail(error, featuredb::messages::cannotCreateFolder(dir));
     struct Size {
         const char* suffix;
         int width;
@@ -107,7 +107,7 @@ bool writePhotoServiceFolder(const QString& dir, const std::vector<DemoPhoto>& p
     }
     QSaveFile file(dir + QLatin1Char('/') + QLatin1String(kPhotoServiceIndex));
     if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(index).toJson()) < 0 || !file.commit())
-        return fail(error, QStringLiteral("cannot write the photo index in %1").arg(dir));
+        return fail(error, QString::fromUtf8("Das Fotoverzeichnis in „%1“ kann nicht geschrieben werden.").arg(dir));
     return true;
 }
 

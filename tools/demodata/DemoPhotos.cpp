@@ -145,14 +145,14 @@ bool writeJpeg(const QString& path, const QImage& img, const QByteArray& app1, Q
     QBuffer buffer(&jpeg);
     buffer.open(QIODevice::WriteOnly);
     if (!img.save(&buffer, "JPG", 90) || !jpeg.startsWith("\xFF\xD8")) {
-        if (error) *error = QStringLiteral("cannot encode %1").arg(path);
+        if (error) *error = QString::fromUtf8("Das Bild „%1“ kann nicht kodiert werden.").arg(path);
         return false;
     }
     jpeg.insert(2, app1);  // right after the start of the image
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly) || out.write(jpeg) != jpeg.size() || !out.commit()) {
-        if (error) *error = QStringLiteral("cannot write %1").arg(path);
+        if (error) *error = featuredb::messages::cannotWrite(path);
         return false;
     }
     return true;
@@ -174,7 +174,7 @@ bool writeDemoPhotos(const QString& folder, const Options&, QString* error)
 {
     const DemoAreaScope scope(folder);
     if (!scope.hasProduct()) {
-        if (error) *error = QStringLiteral("cannot read the demo product in %1").arg(folder);
+        if (error) *error = QString::fromUtf8("Im Ordner „%1“ liegt keine lesbare Produktbeschreibung des Demo-Produkts.").arg(folder);
         return false;
     }
     const QString base = Product::current()->getImportBase() + QStringLiteral("/Fotos");
@@ -215,7 +215,7 @@ bool writeDemoPhotos(const QString& folder, const Options&, QString* error)
     if (!description.open(QIODevice::WriteOnly) ||
         description.write("Fototour Hochwald: vom Gipfelblick hinunter zum Bachlauf, 7 km.\n") < 0 ||
         !description.commit()) {
-        if (error) *error = QStringLiteral("cannot write the tour description in %1").arg(media);
+        if (error) *error = QString::fromUtf8("Die Tourbeschreibung in „%1“ kann nicht geschrieben werden.").arg(media);
         return false;
     }
     GeoObjectManager* gom = GeoObjectManager::instance();
@@ -242,7 +242,7 @@ bool writeDemoPhotos(const QString& folder, const Options&, QString* error)
     const QString file = folder + QStringLiteral("/Projekte/Fototour.vxt");
     const bool ok = pm->saveProjectAs(file, 2.0);
     pm->reset();
-    if (!ok && error) *error = QStringLiteral("cannot write %1").arg(file);
+    if (!ok && error) *error = featuredb::messages::cannotWrite(file);
     return ok;
 }
 

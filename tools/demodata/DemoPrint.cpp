@@ -39,7 +39,7 @@ bool writePrintTour(const QString& folder, const Options&, QString* error) {
     GeoObjectManager::instance()->addObject(makePrintTour());
     const QString file = folder + QLatin1Char('/') + QLatin1String(kPrintProject);
     const bool ok = QDir().mkpath(QFileInfo(file).absolutePath()) && pm->saveProjectAs(file, 2.0);
-    if (!ok && error) *error = QStringLiteral("cannot write %1").arg(file);
+    if (!ok && error) *error = featuredb::messages::cannotWrite(file);
     pm->reset();
     return ok;
 }

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -63,7 +64,7 @@ bool writeBytes(const QString& path, const QByteArray& bytes, QString* error) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-        return fail(error, QStringLiteral("cannot write %1").arg(path));
+        return fail(error, featuredb::messages::cannotWrite(path));
     return true;
 }
 
@@ -73,9 +74,9 @@ namespace {
 // into a blob archive as its one entry (compressed).
 bool writeArchive(XML_File& f, const QString& scratch, const QString& path, const char* entry,
                   QString* error) {
-    if (!f.close()) return fail(error, QStringLiteral("cannot write %1").arg(scratch));
+    if (!f.close()) return fail(error, featuredb::messages::cannotWrite(scratch));
     QFile in(scratch);
-    if (!in.open(QIODevice::ReadOnly)) return fail(error, QStringLiteral("cannot read %1").arg(scratch));
+    if (!in.open(QIODevice::ReadOnly)) return fail(error, featuredb::messages::cannotRead(scratch));
     const QByteArray bytes = in.readAll();
     in.close();
     in.remove();
@@ -84,12 +85,12 @@ bool writeArchive(XML_File& f, const QString& scratch, const QString& path, cons
     const QByteArray file = path.toLocal8Bit();
     if (!archive.open(file.constData(), 1, 1) ||
         !archive.writeEntry(entry, bytes.constData(), int(bytes.size()), false, true) || !archive.close())
-        return fail(error, QStringLiteral("cannot write %1").arg(path));
+        return fail(error, featuredb::messages::cannotWrite(path));
     return true;
 }
 
 bool closeFile(XML_File& f, const QString& path, QString* error) {
-    if (!f.close()) return fail(error, QStringLiteral("cannot write %1").arg(path));
+    if (!f.close()) return fail(error, featuredb::messages::cannotWrite(path));
     return true;
 }
 
@@ -312,7 +313,7 @@ bool writeDataConfig(const QString& folder, const ProductSpec& desc, const Optio
                         "Dataconfig.xml", error);
 }
 
-bool writeDefaultSettings(const QString& folder, const ProductSpec& desc, QString* error) {
+bool writeDefaultSettings(const QString& folder, const QString& home, const ProductSpec& desc, QString* error) {
     ConfigManager settings;
     settings.setFieldOfView(desc.fieldOfView);
     setStartView3D(settings);
@@ -336,7 +337,7 @@ bool writeDefaultSettings(const QString& folder, const ProductSpec& desc, QStrin
     if (desc.extract)
         settings.setVectorSettings(QStringLiteral(";1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19;1;1;"));
     // The photo layer's thumbnails stay in the installation folder.
-    settings.setPhotoLayerCacheDir(folder + QStringLiteral("/PhotoCache"));
+    settings.setPhotoLayerCacheDir(home + QStringLiteral("/PhotoCache"));
     settings.setPhotoLayerCacheSize(20);
 
     const QString path =
@@ -388,12 +389,18 @@ void writeRegistry(const QString& folder, const ProductSpec& desc) {
     registerFolder(desc.registryPath + QStringLiteral("\\Glidora\\2.0"), folder);
 }
 
+// The folder the product is installed in.
+QString homeOf(const QString& folder, const Options& options) {
+    return options.installFolder.isEmpty() ? folder : QDir(options.installFolder).absolutePath();
+}
+
 bool writeProduct(const QString& folder, const ProductSpec& desc, const Options& options, QString* error) {
-    if (!QDir().mkpath(folder)) return fail(error, QStringLiteral("cannot create %1").arg(folder));
+    if (!QDir().mkpath(folder)) return fail(error, featuredb::messages::cannotCreateFolder(folder, errno));
+    const QString home = homeOf(folder, options);
     if (!writeProductDescription(folder, desc, error) || !writeDataConfig(folder, desc, options, error) ||
-        !writeDefaultSettings(folder, desc, error) || !writeStartInfo(folder, desc, error))
+        !writeDefaultSettings(folder, home, desc, error) || !writeStartInfo(folder, desc, error))
         return false;
-    writeRegistry(folder, desc);
+    if (!options.deferRegistry) writeRegistry(home, desc);
     return true;
 }
 
@@ -433,6 +440,11 @@ bool writeRegion(const QString& folder, const QString& name, QString* error) {
 }
 
 }  // namespace
+
+void registerProduct(const QString& folder, const Options& options) {
+    if (!options.registryFolder.isEmpty()) LocalSettings::setFolder(options.registryFolder);
+    writeRegistry(QDir(folder).absolutePath(), ProductSpec());
+}
 
 bool writeProductFiles(const QString& folder, const Options& options, QString* error) {
     const QString dir = QDir(folder).absolutePath();
@@ -521,7 +533,7 @@ bool writeProductSet(const QString& folder, const Options& options, ProductSet* 
         return false;
     const QString westSearch = s.west + QStringLiteral("/Features/FeatureData2.dbc");
     if (QFile::exists(westSearch) && !QFile::remove(westSearch))
-        return fail(error, QStringLiteral("cannot remove %1").arg(westSearch));
+        return fail(error, QString::fromUtf8("„%1“ kann nicht entfernt werden.").arg(westSearch));
 
     // The West product's installed region.
     if (!writeRegion(s.westRegion, QStringLiteral("Westhang"), error)) return false;

@@ -25,7 +25,7 @@ bool writeSpeedProfiles(const QString& folder, const Options&, QString* error) {
     }
     const QString path = SpeedProfileList::userFilePath();
     if (path.isEmpty() || !QDir().mkpath(QFileInfo(path).absolutePath()) || !list.saveTo(path))
-        return fail(error, QStringLiteral("cannot write %1").arg(path));
+        return fail(error, featuredb::messages::cannotWrite(path));
     return true;
 }
 

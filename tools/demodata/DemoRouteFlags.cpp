@@ -63,7 +63,7 @@ bool writeRouteFlags(const QString& folder, const Options&, QString* error) {
     for (const Flag& f : flags) {
         const QString path = folder + QLatin1Char('/') + QLatin1String(f.file);
         if (!flagPicture(f.colour, f.numberField, f.chequered).save(path, "TIFF")) {
-            if (error) *error = QStringLiteral("cannot write %1").arg(path);
+            if (error) *error = featuredb::messages::cannotWrite(path);
             return false;
         }
     }

@@ -60,10 +60,10 @@ QByteArray sceneText(bool fog) {
 
 bool writeFile(const QString& path, const QByteArray& bytes, QString* error) {
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-        return fail(error, QStringLiteral("cannot create the folder of %1").arg(path));
+        return fail(error, featuredb::messages::cannotCreateFolder(QFileInfo(path).absolutePath()));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return fail(error, QStringLiteral("cannot write %1").arg(path));
+        return fail(error, featuredb::messages::cannotWrite(path));
     return true;
 }
 
@@ -104,7 +104,7 @@ bool writeScene3DFiles(const QString& folder, const Options&, QString* error) {
     const QString path = base + QLatin1String(kStartCameras3D);
     if (!QDir().mkpath(QFileInfo(path).absolutePath()) ||
         !writeCameraList(cameras, QFile::encodeName(path).constData()))
-        return fail(error, QStringLiteral("cannot write %1").arg(path));
+        return fail(error, featuredb::messages::cannotWrite(path));
     return true;
 }
 

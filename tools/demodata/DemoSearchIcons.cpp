@@ -53,7 +53,7 @@ QImage houseIcon() {
 bool writeSearchIcons(const QString& folder, const Options&, QString* error) {
     const QString dir = folder + QLatin1Char('/') + QLatin1String(kSearchIconFolder);
     if (!QDir().mkpath(dir)) {
-        if (error) *error = QStringLiteral("cannot create %1").arg(dir);
+        if (error) *error = featuredb::messages::cannotCreateFolder(dir);
         return false;
     }
     const std::pair<const char*, QImage> icons[] = {{"suchmarke.png", placeIcon()},
@@ -61,7 +61,7 @@ bool writeSearchIcons(const QString& folder, const Options&, QString* error) {
     for (const auto& [name, image] : icons) {
         const QString path = dir + QLatin1Char('/') + QLatin1String(name);
         if (!image.save(path, "PNG")) {
-            if (error) *error = QStringLiteral("cannot write %1").arg(path);
+            if (error) *error = featuredb::messages::cannotWrite(path);
             return false;
         }
     }

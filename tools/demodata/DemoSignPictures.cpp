@@ -25,7 +25,7 @@ bool writeDefaultSignPicture(const QString& folder, const Options&, QString* err
     const int w = 128, h = 96;
     std::optional<PicImage> made = makePicture(w, h, 3);
     if (!made) {
-        if (error) *error = QStringLiteral("cannot make the default sign picture");
+        if (error) *error = QString::fromUtf8("Das Standardbild der Schilder kann nicht gezeichnet werden.");
         return false;
     }
     PicImage& p = *made;
@@ -52,7 +52,7 @@ bool writeDefaultSignPicture(const QString& folder, const Options&, QString* err
     }
     const QString file = folder + QStringLiteral("/default.jpg");
     if (!writeJpegFile(p, file.toStdString(), 90)) {
-        if (error) *error = QStringLiteral("cannot write %1").arg(file);
+        if (error) *error = featuredb::messages::cannotWrite(file);
         return false;
     }
     return true;

@@ -56,7 +56,7 @@ bool writeSplashPicture(const QString& folder, const Options&, QString* error) {
     QSaveFile out(file);
     if (!picture.save(&buffer, "PNG") || !out.open(QIODevice::WriteOnly) || out.write(png) != png.size() ||
         !out.commit()) {
-        if (error) *error = QStringLiteral("cannot write %1").arg(file);
+        if (error) *error = featuredb::messages::cannotWrite(file);
         return false;
     }
     return true;

@@ -17,8 +17,8 @@ namespace demo {
 
 bool writeTextFormatFiles(const QString& folder, const Options&, QString* error) {
     const QString base = importBaseFolder(folder);
-    if (base.isEmpty()) return fail(error, QStringLiteral("cannot read the demo product in %1").arg(folder));
-    if (!QDir().mkpath(base)) return fail(error, QStringLiteral("cannot create %1").arg(base));
+    if (base.isEmpty()) return fail(error, QString::fromUtf8("Im Ordner „%1“ liegt keine lesbare Produktbeschreibung des Demo-Produkts.").arg(folder));
+    if (!QDir().mkpath(base)) return fail(error, featuredb::messages::cannotCreateFolder(base));
 
     const DemoAreaScope scope(folder);
     ProjectManager* pm = ProjectManager::instance();
@@ -29,9 +29,9 @@ bool writeTextFormatFiles(const QString& folder, const Options&, QString* error)
         tour = dynamic_cast<Path*>(
             GeoObjectManager::instance()->findObjectByName(QStringLiteral("Rundtour Hochwald")));
         ok = tour != nullptr;
-        if (!ok) fail(error, QStringLiteral("the demo project lacks its tour"));
+        if (!ok) fail(error, QString::fromUtf8("Dem Demo-Projekt fehlt seine Tour."));
     } else {
-        fail(error, QStringLiteral("cannot read the demo project"));
+        fail(error, QString::fromUtf8("Das Demo-Projekt „%1“ kann nicht gelesen werden.").arg(QLatin1String(kDemoProject)));
     }
     if (ok) {
         PTHFormat pth;
@@ -39,7 +39,7 @@ bool writeTextFormatFiles(const QString& folder, const Options&, QString* error)
                               QDir(base).filePath(QString::fromLatin1(kTextTour) + QStringLiteral(".pth"))) &&
              ASCIIFormat::writePath(
                  QDir(base).filePath(QString::fromLatin1(kTextTour) + QStringLiteral(".txt")), tour, csGEO);
-        if (!ok) fail(error, QStringLiteral("cannot write the line file or the coordinate list"));
+        if (!ok) fail(error, QString::fromUtf8("Die Liniendatei oder die Koordinatenliste kann nicht geschrieben werden."));
     }
     pm->reset();
     return ok;

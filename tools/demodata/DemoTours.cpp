@@ -163,7 +163,7 @@ void addTourObjects(const Tour& tour, const QString& link, GeoObjectManager* gom
 bool copyFile(const QString& from, const QString& to, QString* error) {
     QFile source(from);
     if (!source.open(QIODevice::ReadOnly)) {
-        if (error) *error = QStringLiteral("cannot read %1").arg(from);
+        if (error) *error = featuredb::messages::cannotRead(from);
         return false;
     }
     return writeBytes(to, source.readAll(), error);
@@ -185,7 +185,7 @@ bool writeTourProjects(const QString& folder, const Options&, QString* error) {
         const QString project = dir + stem + QStringLiteral(".vxt");
         if (!QDir().mkpath(dir) ||
             !tourPicture(tour).save(dir + picture, tour.pictureFormat, pictureQuality(tour.pictureFormat))) {
-            if (error) *error = QStringLiteral("cannot write %1").arg(dir + picture);
+            if (error) *error = featuredb::messages::cannotWrite(dir + picture);
             return false;
         }
         if (!writeBytes(dir + page, tourPage(tour, picture), error) ||

@@ -67,14 +67,14 @@ bool writeView2DFiles(const QString& folder, const Options& options, QString* er
         const QString path = folder + QLatin1Char('/') + QLatin1String(p.file);
         QDir().mkpath(QFileInfo(path).absolutePath());
         if (!markerPicture(64, p.colour).save(path, "TIFF")) {
-            if (error) *error = QStringLiteral("cannot write %1").arg(path);
+            if (error) *error = featuredb::messages::cannotWrite(path);
             return false;
         }
     }
     {
         const QString path = folder + QLatin1Char('/') + QLatin1String(kPhotoIconPicture);
         if (!photoFramePicture(64).save(path, "TIFF")) {
-            if (error) *error = QStringLiteral("cannot write %1").arg(path);
+            if (error) *error = featuredb::messages::cannotWrite(path);
             return false;
         }
     }

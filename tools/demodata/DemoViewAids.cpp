@@ -175,19 +175,19 @@ bool writeViewAidFiles(const QString& folder, const Options& options, QString* e
     const QString overviewFolder = folder + QLatin1Char('/') + QLatin1String(kOverviewFolder);
     const QString dataFolder = folder + QStringLiteral("/data");
     if (!QDir().mkpath(overviewFolder) || !QDir().mkpath(dataFolder))
-        return fail(error, QStringLiteral("cannot create %1").arg(overviewFolder));
+        return fail(error, featuredb::messages::cannotCreateFolder(overviewFolder));
     const QString picture = overviewFolder + QLatin1Char('/') + QLatin1String(kOverviewPicture);
-    if (!writeOverviewPicture(picture, options.area)) return fail(error, QStringLiteral("cannot write %1").arg(picture));
+    if (!writeOverviewPicture(picture, options.area)) return fail(error, featuredb::messages::cannotWrite(picture));
     // 2D: bottom right, the whole picture centred; 3D: bottom left, following
     // the camera.
     const QString config2D = overviewFolder + QLatin1Char('/') + QLatin1String(kOverviewConfig2D);
     if (!writeConfigFile(config2D, options.area, P2D(-10.0, 10.0), P2D(240.0, 120.0), "Center"))
-        return fail(error, QStringLiteral("cannot write %1").arg(config2D));
+        return fail(error, featuredb::messages::cannotWrite(config2D));
     const QString config3D = overviewFolder + QLatin1Char('/') + QLatin1String(kOverviewConfig3D);
     if (!writeConfigFile(config3D, options.area, P2D(10.0, 10.0), P2D(160.0, 160.0), "Float"))
-        return fail(error, QStringLiteral("cannot write %1").arg(config3D));
+        return fail(error, featuredb::messages::cannotWrite(config3D));
     if (!writeControlImages(dataFolder))
-        return fail(error, QStringLiteral("cannot write the camera-control images"));
+        return fail(error, QString::fromUtf8("Die Bilder der Kamerasteuerung können nicht geschrieben werden."));
     return true;
 }
 

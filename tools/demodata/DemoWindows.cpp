@@ -25,7 +25,7 @@ bool writeNormLayout(const QString& folder, QString* error) {
     const QString path = folder + QStringLiteral("/NormLayout.xml");
     XML_File f;
     if (!f.openForSave(path, QStringLiteral("WindowLayout")))
-        return fail(error, QStringLiteral("cannot write %1").arg(path));
+        return fail(error, featuredb::messages::cannotWrite(path));
     XML_File main = f.addElement(QStringLiteral("MainWin"));
     main.writeBool(QStringLiteral("Visible"), true);
     main.writeBool(QStringLiteral("Maximized"), false);
@@ -33,7 +33,7 @@ bool writeNormLayout(const QString& folder, QString* error) {
     main.writeP2D(QStringLiteral("Pos"), P2D(11, 30));
     main.writeP2D(QStringLiteral("Size"), P2D(1267, 870));
     f.writeCData(QStringLiteral("Workspace"), QString());
-    if (!f.close()) return fail(error, QStringLiteral("cannot write %1").arg(path));
+    if (!f.close()) return fail(error, featuredb::messages::cannotWrite(path));
     return true;
 }
 
@@ -56,7 +56,7 @@ bool writeLegend(const QString& folder, QString* error) {
     p.end();
     const QString path = folder + QLatin1Char('/') + QLatin1String(kLegendPicture);
     QDir().mkpath(QFileInfo(path).absolutePath());
-    if (!image.save(path, "PNG")) return fail(error, QStringLiteral("cannot write %1").arg(path));
+    if (!image.save(path, "PNG")) return fail(error, featuredb::messages::cannotWrite(path));
     return true;
 }
 
@@ -104,7 +104,7 @@ bool writeBookmarks(const QString& folder, QString* error) {
     const QString dir = folder + QLatin1Char('/') + QLatin1String(kBookmarkFolder);
     QFile::remove(dir + QStringLiteral("/bookmark.dbc"));
     UserDatabase db(dir);
-    if (!db.isOpen()) return fail(error, QStringLiteral("cannot write %1/bookmark.dbc").arg(dir));
+    if (!db.isOpen()) return fail(error, featuredb::messages::cannotWrite(dir + QStringLiteral("/bookmark.dbc")));
     db.setProduct(QLatin1String(kProductKey));
     const double cx = (kAreaWest + kAreaEast) / 2, cy = (kAreaSouth + kAreaNorth) / 2;
     // Global Gauss-Krueger coordinates (x above 1,000,000), local map

@@ -1,9 +1,12 @@
 #include "tools/featuredb/FeatureDbBuilder.h"
+#include "tools/featuredb/BuildMessages.h"
+#include "tools/featuredb/ProductStaging.h"
 #include "UtilsLib/Latin1Text.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLocale>
 #include <QPainter>
 
 #include <osmium/handler.hpp>
@@ -11,6 +14,7 @@
 #include <osmium/visitor.hpp>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <filesystem>
@@ -187,16 +191,22 @@ bool replaceFile(const QString& temporary, const QString& path) {
 bool writeText(const QString& path, const std::string& text, QString* error) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile f(path + QStringLiteral(".tmp"));
-    if (!f.open(QIODevice::WriteOnly) || f.write(text.data(), qint64(text.size())) != qint64(text.size())) {
-        if (error) *error = QStringLiteral("cannot write %1").arg(path);
-        return false;
+    bool written = f.open(QIODevice::WriteOnly) && f.write(text.data(), qint64(text.size())) == qint64(text.size());
+    int reason = written ? 0 : errno;
+    if (written) {
+        f.close();
+        written = f.error() == QFileDevice::NoError;
+        if (!written) reason = errno;
     }
-    f.close();
-    if (f.error() != QFileDevice::NoError || !replaceFile(f.fileName(), path)) {
-        if (error) *error = QStringLiteral("cannot write %1").arg(path);
-        return false;
+    if (written && !replaceFile(f.fileName(), path)) {
+        written = false;
+        reason = errno;
     }
-    return true;
+    if (!written) {
+        f.remove();
+        if (error) *error = messages::cannotWrite(path, reason);
+    }
+    return written;
 }
 
 bool writeIcon(const QString& path, const QColor& colour) {
@@ -222,8 +232,8 @@ bool readOsmFile(const QString& path, OsmData& data, QString* error) {
         Collector collector(data);
         osmium::apply(reader, collector);
         reader.close();
-    } catch (const std::exception& e) {
-        if (error) *error = QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        if (error) *error = messages::cannotReadOsm(path, std::current_exception());
         return false;
     }
     return true;
@@ -268,7 +278,7 @@ bool gridForData(const OsmData& data, int& coordSystem, int& zone, QString* erro
     };
     double west = 0, south = 0, east = 0, north = 0;
     if (!geoBounds(data, west, south, east, north))
-        return fail(QStringLiteral("the data holds no node with a position"));
+        return fail(QStringLiteral("Die Daten enthalten keinen Knoten mit einer Position."));
     const double lon = (west + east) / 2, lat = (south + north) / 2;
     const int gkZone = int(std::lround(lon / 3.0));
     double meridian = 0;
@@ -282,14 +292,16 @@ bool gridForData(const OsmData& data, int& coordSystem, int& zone, QString* erro
         meridian = 6.0 * zone - 183;
     }
     if (west < meridian - 3 || east > meridian + 3 || south < -80 || north > 84)
-        return fail(QStringLiteral("the data spans longitudes %1 to %2 and latitudes %3 to %4; one grid zone holds "
-                                   "longitudes %5 to %6 and latitudes -80 to 84")
-                        .arg(west, 0, 'f', 3)
-                        .arg(east, 0, 'f', 3)
-                        .arg(south, 0, 'f', 3)
-                        .arg(north, 0, 'f', 3)
-                        .arg(meridian - 3, 0, 'f', 0)
-                        .arg(meridian + 3, 0, 'f', 0));
+    {
+        // Degrees as German readers write them, whatever the locale.
+        const QLocale german(QLocale::German, QLocale::Germany);
+        const auto degrees = [&](double v, int decimals) { return german.toString(v, 'f', decimals); };
+        return fail(QString::fromUtf8("Die Daten reichen von %1° bis %2° Länge und von %3° bis %4° Breite; eine "
+                                      "Zone des Gitters fasst die Längen von %5° bis %6° und die Breiten von "
+                                      "-80° bis 84°.")
+                        .arg(degrees(west, 3), degrees(east, 3), degrees(south, 3), degrees(north, 3),
+                             degrees(meridian - 3, 0), degrees(meridian + 3, 0)));
+    }
     return true;
 }
 
@@ -348,7 +360,10 @@ void prepareBulkWrite(SQLiteConnection* db) {
     db->execute("PRAGMA cache_size=-65536");
 }
 
-bool buildFeatures(const OsmData& data, const QString& productFolder, const BuildOptions& options, QString* error) {
+// Writes the feature files into the folder (a staging folder of
+// buildFeatures).
+static bool writeFeatureFiles(const OsmData& data, const QString& productFolder, const BuildOptions& options,
+                              QString* error) {
     auto fail = [&](const QString& text) {
         if (error) *error = text;
         return false;
@@ -364,7 +379,7 @@ bool buildFeatures(const OsmData& data, const QString& productFolder, const Buil
         grid.append(id, p);  // the node map runs in id order
         extent.add(p);
     }
-    if (grid.empty()) return fail(QStringLiteral("no nodes with positions"));
+    if (grid.empty()) return fail(QStringLiteral("Die Daten enthalten keinen Knoten mit einer Position im Gitter des Produkts."));
 
     // A square root box around the data, widened a little.
     const double side = std::max(extent.width(), extent.height()) * 1.05 + 200.0;
@@ -413,7 +428,7 @@ bool buildFeatures(const OsmData& data, const QString& productFolder, const Buil
     FeatureManager builder(false);
     builder.setBBox(root);
     const QString dbPath = folder.filePath(QStringLiteral("Features/FeatureData.dbc"));
-    if (!builder.createDatabase(dbPath + QStringLiteral(".tmp"))) return fail(QStringLiteral("cannot create %1").arg(dbPath));
+    if (!builder.createDatabase(dbPath + QStringLiteral(".tmp"))) return fail(messages::cannotCreateDatabase(dbPath));
     SQLiteConnection* db = builder.connection();
     prepareBulkWrite(db);
     db->execute("BEGIN");
@@ -429,12 +444,12 @@ bool buildFeatures(const OsmData& data, const QString& productFolder, const Buil
                      "Data BLOB)") ||
         !db->execute("CREATE TEMP TABLE StagedNames (TreeID INTEGER, NameID INTEGER, Data BLOB, "
                      "SubType INTEGER, OSMID INTEGER)"))
-        return fail(QStringLiteral("cannot write %1").arg(dbPath));
+        return fail(messages::cannotWriteDatabase(dbPath, db->lastResult()));
     std::unique_ptr<SQLPreparedCommand> stageShape(
         db->prepare("INSERT INTO temp.StagedShapes VALUES (?,?,?,?)"));
     std::unique_ptr<SQLPreparedCommand> stageName(
         db->prepare("INSERT INTO temp.StagedNames VALUES (?,?,?,?,?)"));
-    if (!stageShape || !stageName) return fail(QStringLiteral("cannot write %1").arg(dbPath));
+    if (!stageShape || !stageName) return fail(messages::cannotWriteDatabase(dbPath, db->lastResult()));
     // Per cell the rank of each street type among the types in it, in the
     // order they came (-1: none yet).
     struct TypeRanks {
@@ -647,7 +662,7 @@ bool buildFeatures(const OsmData& data, const QString& productFolder, const Buil
         !db->execute("INSERT INTO StreetNamePositions (TreeID, NameID, Data, SubType, OSMID) SELECT TreeID, NameID, "
                      "Data, SubType, OSMID FROM temp.StagedNames ORDER BY TreeID, rowid") ||
         !db->execute("DROP TABLE temp.StagedShapes") || !db->execute("DROP TABLE temp.StagedNames"))
-        return fail(QStringLiteral("cannot write %1").arg(dbPath));
+        return fail(messages::cannotWriteDatabase(dbPath, db->lastResult()));
     typeRanks = {};
     for (auto& [id, set] : cells) {
         (void)id;
@@ -689,7 +704,7 @@ bool buildFeatures(const OsmData& data, const QString& productFolder, const Buil
         insertCategory->bindText(4, c.image);
         insertCategory->execute();
         if (!writeIcon(folder.filePath(QStringLiteral("Features/icons/") + QLatin1String(c.image)), c.colour))
-            return fail(QStringLiteral("cannot write the icon %1").arg(QLatin1String(c.image)));
+            return fail(messages::cannotWrite(folder.filePath(QStringLiteral("Features/icons/") + QLatin1String(c.image))));
     }
     // The route lists' cache file and the icons of their categories (in the
     // one icon folder: paths below the data folder ignore letter case).
@@ -697,7 +712,7 @@ bool buildFeatures(const OsmData& data, const QString& productFolder, const Buil
     std::vector<const OsmItem*> tours;
     for (const auto& item : tourItems) tours.push_back(item.get());
     if (!writeTourData(folder.filePath(QStringLiteral("Features/TourData.dat")), tours))
-        return fail(QStringLiteral("cannot write the route list"));
+        return fail(messages::cannotWrite(folder.filePath(QStringLiteral("Features/TourData.dat"))));
     for (const auto& [icon, colour] : {std::pair{"radweg_allgemein.png", QColor(40, 90, 200)},
                                        {"radweg_lokal.png", QColor(200, 120, 230)},
                                        {"radweg_regional.png", QColor(250, 60, 0)},
@@ -707,7 +722,7 @@ bool buildFeatures(const OsmData& data, const QString& productFolder, const Buil
                                        {"wanderweg_regional.png", QColor(180, 150, 250)},
                                        {"wanderweg_ueberregional.png", QColor(250, 30, 30)}})
         if (!writeIcon(folder.filePath(QStringLiteral("Features/icons/") + QLatin1String(icon)), colour))
-            return fail(QStringLiteral("cannot write the icon %1").arg(QLatin1String(icon)));
+            return fail(messages::cannotWrite(folder.filePath(QStringLiteral("Features/icons/") + QLatin1String(icon))));
     insertRoute.reset();
     insertMember.reset();
     insertBox.reset();
@@ -719,13 +734,13 @@ bool buildFeatures(const OsmData& data, const QString& productFolder, const Buil
     const std::vector<ExtraPlace> extra = extraPlacesOf(root, options, treeIdOf);
     if (!writeAreaTables(db, data, grid, treeIdOf) || !writeExtraAreas(db, options, extra) ||
         !writeAreaIndexes(db))
-        return fail(QStringLiteral("cannot write the area tables"));
+        return fail(messages::cannotWriteDatabase(dbPath, db->lastResult()));
     if (!writeRoutingTables(db, data, grid, root, defLevel, options))
-        return fail(QStringLiteral("cannot write the road graph"));
-    if (!db->execute("COMMIT")) return fail(QStringLiteral("cannot write %1").arg(dbPath));
+        return fail(messages::cannotWriteDatabase(dbPath, db->lastResult()));
+    if (!db->execute("COMMIT")) return fail(messages::cannotWriteDatabase(dbPath, db->lastResult()));
     builder.closeDatabase();
     if (!replaceFile(dbPath + QStringLiteral(".tmp"), dbPath))
-        return fail(QStringLiteral("cannot write %1").arg(dbPath));
+        return fail(messages::cannotWriteDatabase(dbPath, db->lastResult()));
 
     if (!buildSearchTables(data, grid, root, defLevel, productFolder, extra, error)) return false;
 
@@ -766,6 +781,22 @@ bool buildFeatures(const OsmData& data, const QString& productFolder, const Buil
         designs += std::string("BACKCOLOR\n") + kStyles[type].fill + "\nBORDERCOLOR\n0.3 0.3 0.3\nEND\n-\n";
     }
     return writeText(folder.filePath(QStringLiteral("Features/designs.cfg")), designs, error);
+}
+
+bool buildFeatures(const OsmData& data, const QString& productFolder, const BuildOptions& options, QString* error) {
+    // The files are made beside their places and go there when all are
+    // whole: a build that fails leaves the product's files as they were and
+    // no file of its own.
+    const QString target = QDir(productFolder).absolutePath();
+    const StagingFolder staging(target, QStringLiteral("Features"));
+    if (!staging.isValid(error)) return false;
+    if (!writeFeatureFiles(data, staging.path(), options, error)) {
+        // Messages name the files where they were to lie.
+        if (error) error->replace(staging.path(), target);
+        return false;
+    }
+    const SignalsHeldBack held;
+    return moveFilesInto(staging.path(), target, QStringLiteral("features/features.cfg"), error);
 }
 
 }  // namespace featuredb

@@ -7,7 +7,12 @@
 //                            grid, length in km, height gain both ways from
 //                            the height function of the options, one-way
 //                            direction, subnet numbers per routing type and
-//                            the property columns of the parameter table
+//                            the property columns of the parameter table;
+//                            VecData holds the line in grid coordinates,
+//                            VecDataLocal the same line as offsets from its
+//                            start (s_lon, s_lat), which single precision
+//                            keeps to the millimetre where the grid's
+//                            coordinates run into the tens of millions
 //   FeatureStreetR_TreeID    every cell at the routing level an edge crosses
 //   FeatureStreetSpecialR    the graph's nodes with their cells
 // Nodes are numbered 1..N in the order the edges first reach them (the
@@ -246,7 +251,7 @@ bool writeRoutingTables(SQLiteConnection* db, const OsmData& data, const GridPos
         "e_lat REAL, e_treeid INTEGER, type0Routing INTEGER, type3Routing INTEGER, type6Routing INTEGER, "
         "type9Routing INTEGER, PartOfWW INTEGER, Schwierigkeit_forth INTEGER, Schwierigkeit_back INTEGER, "
         "Fernweg INTEGER, Streckenbeschaffenheit INTEGER, Verkehrsbelastung INTEGER, PartOfRW INTEGER, "
-        "OSM_Way_ID INTEGER)",
+        "OSM_Way_ID INTEGER, VecDataLocal BLOB)",
         "CREATE TABLE FeatureStreetR_TreeID (TreeID INTEGER, to_id INTEGER, PRIMARY KEY (TreeID, to_id)) "
         "WITHOUT ROWID",
         "CREATE TABLE FeatureStreetSpecialR (ID INTEGER PRIMARY KEY, lon REAL, lat REAL, TreeID INTEGER, "
@@ -422,7 +427,7 @@ bool writeRoutingTables(SQLiteConnection* db, const OsmData& data, const GridPos
     auto cellOf = [&](const P2D& p) { return FeatureManager::computeTreeId(root, p.x, p.y, level).code(); };
 
     std::unique_ptr<SQLPreparedCommand> insertEdge(db->prepare(
-        "INSERT INTO FeatureStreetR VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
+        "INSERT INTO FeatureStreetR VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
     std::unique_ptr<SQLPreparedCommand> insertCell(
         db->prepare("INSERT INTO FeatureStreetR_TreeID VALUES (?,?)"));
     std::unique_ptr<SQLPreparedCommand> insertNode(
@@ -476,6 +481,9 @@ bool writeRoutingTables(SQLiteConnection* db, const OsmData& data, const GridPos
         const double metres = e.shape.length();
         const P2D a = e.shape.firstPoint(), b = e.shape.lastPoint();
         const std::vector<std::uint8_t> blob = e.shape.toBlob();
+        StreetShape local;
+        for (const P2D& q : e.shape.pointList()) local.addPoint(P2D(q.x - a.x, q.y - a.y));
+        const std::vector<std::uint8_t> localBlob = local.toBlob();
         insertEdge->reset();
         int c = 0;
         insertEdge->bindInt(c++, e.id);
@@ -504,6 +512,7 @@ bool writeRoutingTables(SQLiteConnection* db, const OsmData& data, const GridPos
         insertEdge->bindInt(c++, trafficOf(e.type));
         insertEdge->bindInt(c++, e.cycling);
         insertEdge->bindInt64(c++, e.way);
+        insertEdge->bindBlob(c++, localBlob.data(), int(localBlob.size()));
         if (!insertEdge->execute()) return false;
 
         cells.clear();

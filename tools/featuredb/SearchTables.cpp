@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -45,6 +46,7 @@
 #include "geometry/core/NumberText.h"
 #include "render/streets/StreetShape.h"
 #include "tools/featuredb/FeatureDbBuilder.h"
+#include "tools/featuredb/BuildMessages.h"
 #include "UtilsLib/Latin1Text.h"
 
 namespace featuredb {
@@ -316,7 +318,7 @@ bool buildSearchTables(const OsmData& data, const GridPositions& grid, const BBo
     const QString temp = path + QStringLiteral(".tmp");
     FeatureManager builder(false);
     builder.setBBox(root);
-    if (!builder.createDatabase(temp)) return fail(QStringLiteral("cannot create %1").arg(path));
+    if (!builder.createDatabase(temp)) return fail(messages::cannotCreateDatabase(path));
     SQLiteConnection* db = builder.connection();
     prepareBulkWrite(db);
     const char* tables[] = {
@@ -343,7 +345,7 @@ bool buildSearchTables(const OsmData& data, const GridPositions& grid, const BBo
         "CREATE INDEX LCAdressenTree ON LCAdressen (TreeID)",
         "CREATE INDEX HausnummernNummer ON Hausnummern (Hausnummer)"};
     for (const char* sql : tables)
-        if (!db->execute(sql)) return fail(QStringLiteral("cannot create the search tables"));
+        if (!db->execute(sql)) return fail(messages::cannotWriteDatabase(path, db->lastResult()));
     db->execute("INSERT INTO Laender VALUES (1, 'Deutschland')");
 
     // Places of the place nodes.
@@ -576,7 +578,7 @@ bool buildSearchTables(const OsmData& data, const GridPositions& grid, const BBo
         insertPlace->bindInt(6, p.lon);
         insertPlace->bindInt(7, p.weight);
         insertPlace->bindInt64(8, p.tree);
-        if (!insertPlace->execute()) return fail(QStringLiteral("cannot write the places"));
+        if (!insertPlace->execute()) return fail(messages::cannotWriteDatabase(path, db->lastResult()));
     }
     auto placeIdOf = [&](size_t row) { return row < places.size() ? places[row].id : 0; };
 
@@ -692,11 +694,11 @@ bool buildSearchTables(const OsmData& data, const GridPositions& grid, const BBo
     insertNumber.reset();
     insertAddress.reset();
     for (const char* sql : indexes)
-        if (!db->execute(sql)) return fail(QStringLiteral("cannot index the search tables"));
-    if (!db->execute("COMMIT")) return fail(QStringLiteral("cannot write %1").arg(path));
+        if (!db->execute(sql)) return fail(messages::cannotWriteDatabase(path, db->lastResult()));
+    if (!db->execute("COMMIT")) return fail(messages::cannotWriteDatabase(path, db->lastResult()));
     builder.closeDatabase();
     QFile::remove(path);
-    if (!QFile::rename(temp, path)) return fail(QStringLiteral("cannot write %1").arg(path));
+    if (!QFile::rename(temp, path)) return fail(messages::cannotWrite(path, errno));
     return true;
 }
 

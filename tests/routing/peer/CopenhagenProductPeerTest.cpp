@@ -164,7 +164,7 @@ TEST(CopenhagenProduct, AnExtractWiderThanOneZoneIsRefused) {
     const QString folder = QString::fromStdString(dir.file("product"));
     QString error;
     EXPECT_FALSE(demo::generateDemoData(folder, options, &error));
-    EXPECT_TRUE(error.contains("longitudes 10.000 to 17.000")) << error.toStdString();
-    EXPECT_TRUE(error.contains("one grid zone holds")) << error.toStdString();
+    EXPECT_TRUE(error.contains(QString::fromUtf8("von 10,000° bis 17,000° Länge"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QString::fromUtf8("eine Zone des Gitters fasst"))) << error.toStdString();
     EXPECT_FALSE(QFileInfo::exists(folder + "/" + demo::kProductArchive));
 }
