@@ -117,12 +117,10 @@ ToolRun runTool(const char* program, const QStringList& args, const QString& hom
     env.insert(QStringLiteral("HOME"), home);
     for (const char* xdg : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
         env.insert(QLatin1String(xdg), home + QLatin1Char('/') + QLatin1String(xdg));
-    // The leak checks of a sanitizer build look at the tools too, beyond the
-    // font library's caches (as the test programs' own suppressions).
-    QDir().mkpath(home);
-    const QString suppressions = home + QStringLiteral("/lsan.supp");
-    test::writeFile(suppressions.toStdString(), "leak:libfontconfig\n");
-    env.insert(QStringLiteral("LSAN_OPTIONS"), QStringLiteral("suppressions=") + suppressions);
+    // The leak checks of a sanitizer build look at the tools too, with the
+    // test programs' own list of what libraries outside the project lose.
+    env.insert(QStringLiteral("LSAN_OPTIONS"),
+               QStringLiteral("suppressions=") + QString::fromStdString(test::dataPath("../support/lsan.supp")));
     p.setProcessEnvironment(env);
     if (sizeLimit > 0)
         p.setChildProcessModifier([sizeLimit] {
