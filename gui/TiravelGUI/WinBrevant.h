@@ -712,6 +712,9 @@ private:
     void startPathCreation(QAbstractButton* button, QAction* action);
     void setRouteType(QAbstractButton* button, bool on, int type, int optionButtons);
     QPointer<QWidget> heightProfile_;
+    // The ribbon tab shown last before the routing tab: it comes back when
+    // the routing tab goes while shown.
+    QPointer<QWidget> tabBeforeRouting_;
 
     // Window layouts, help, bookmarks and the tutorial assistant
     bool fullscreen2D_ = false;
