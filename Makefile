@@ -162,11 +162,11 @@ run: run-demo-data
 # points and its waypoints A to C. Both run until Ctrl+C, which removes the
 # links. A Garmin unit's drive is laid out once in build/run/garmin-unit: the
 # tour as its current track (GPSBabel's GPX of the recording); what the
-# program sends to it lands in its Garmin/NewFiles.
+# program sends to it lands in its Garmin/GPX.
 gps-demo: run-demo-data
 	cmake --build $(RUN_DIR) -j $(JOBS) --target nmea-replay navibe-emu
 	@if [ ! -f "$(GPS_GARMIN_UNIT)/Garmin/GarminDevice.xml" ]; then \
-	  mkdir -p "$(GPS_GARMIN_UNIT)/Garmin/GPX/Current" "$(GPS_GARMIN_UNIT)/Garmin/NewFiles" && \
+	  mkdir -p "$(GPS_GARMIN_UNIT)/Garmin/GPX/Current" && \
 	  gpsbabel -t -i nmea -f "$(RUN_NMEA_LOG)" -o gpx,garminextensions \
 	    -F "$(GPS_GARMIN_UNIT)/Garmin/GPX/Current/Current.gpx" && \
 	  printf '%s\n' '<?xml version="1.0" encoding="UTF-8"?>' \

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QRandomGenerator>
 
 #include <algorithm>
@@ -60,12 +61,15 @@ QString unescape(const QByteArray& field) {
 }
 
 // The entry of the folder with this name, any case (FAT keeps the case it
-// was given); empty when there is none.
+// was given); empty when there is none. A link counts as an entry even when
+// it leads nowhere (or to itself), so that it is refused as a link.
 QString entry(const QString& folder, const QString& name) {
     if (folder.isEmpty()) return QString();
     const QString exact = folder + QLatin1Char('/') + name;
-    if (QFileInfo::exists(exact)) return exact;
-    const QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    const QFileInfo info(exact);
+    if (info.exists() || info.isSymLink()) return exact;
+    const QStringList names =
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString& n : names)
         if (n.compare(name, Qt::CaseInsensitive) == 0) return folder + QLatin1Char('/') + n;
     return QString();
@@ -310,7 +314,7 @@ bool GarminDriveTransport::unitFiles(const QString& unit, QStringList& files, st
     }
     files << gpxFiles(archive.path) << gpxFiles(gpx.path);
     if (files.size() > limits.maxFiles) {
-        problem_ = text("Auf dem Garmin-GPS liegen mehr als %1 GPX-Dateien.").arg(limits.maxFiles);
+        problem_ = text("Auf dem Garmin-GPS liegen mehr als %1 GPX-Dateien.").arg(QLocale().toString(limits.maxFiles));
         return false;
     }
     // The files as they are now: a read of another kind that finds them
@@ -334,14 +338,8 @@ const char* GarminDriveTransport::read(int address, Kind kind, qsizetype* length
     qint64 totalBytes = 0;
     if (!unitFiles(unit, files, marks, totalBytes)) return nullptr;
     const int k = int(kind);
-    if (!cache_ || cache_->unit != unit || cache_->marks != marks || !cache_->available[k]) {
-        cache_.reset();
-        auto parsed = std::make_unique<Parsed>();
-        parsed->unit = unit;
-        parsed->marks = marks;
-        if (!parse(unit, files, totalBytes, parsed->content)) return nullptr;
-        cache_ = std::move(parsed);
-    }
+    if (!cache_ || cache_->unit != unit || cache_->marks != marks || !cache_->available[k])
+        if (!parseWhole(unit, files, marks, totalBytes)) return nullptr;
     Parsed& c = *cache_;
     const char* block = nullptr;
     switch (kind) {
@@ -362,17 +360,67 @@ const char* GarminDriveTransport::read(int address, Kind kind, qsizetype* length
             break;
     }
     c.available[k] = false;
+    return block;
+}
+
+bool GarminDriveTransport::refusedBefore(const QString& unit, const std::vector<FileMark>& marks) {
+    if (!cache_ || cache_->unit != unit || cache_->marks != marks || cache_->refusal.isEmpty()) return false;
+    problem_ = cache_->refusal;
+    return true;
+}
+
+void GarminDriveTransport::rememberRefusal(const QString& unit, const std::vector<FileMark>& marks) {
+    // A cancelled read may be asked for again; files that failed fail the
+    // same way until they change.
+    if (cancelled_ || problem_.isEmpty()) return;
+    auto refused = std::make_unique<Parsed>();
+    refused->unit = unit;
+    refused->marks = marks;
+    refused->available = {false, false, false};
+    refused->refusal = problem_;
+    cache_ = std::move(refused);
+}
+
+bool GarminDriveTransport::parseWhole(const QString& unit, const QStringList& files,
+                                      const std::vector<FileMark>& marks, qint64 totalBytes) {
+    if (refusedBefore(unit, marks)) return false;
+    cache_.reset();
+    auto parsed = std::make_unique<Parsed>();
+    parsed->unit = unit;
+    parsed->marks = marks;
+    if (!parse(unit, files, totalBytes, parsed->content)) {
+        rememberRefusal(unit, marks);
+        return false;
+    }
+    GarminGpx::Content& c = parsed->content;
+    parsed->counts = {qint64(c.tracks.size()), qint64(c.routes.size()), qint64(c.waypoints.size())};
     // What was read is kept for the other kinds; many track points only
     // while they are few enough to keep (a read of routes or waypoints does
     // not hold a unit's tracks for good).
     qint64 trackPoints = 0;
-    for (const GPSTrack& t : c.content.tracks) trackPoints += qint64(t.points.size());
+    for (const GPSTrack& t : c.tracks) trackPoints += qint64(t.points.size());
     if (trackPoints > limits.keptTrackPoints) {
-        c.content.tracks = {};
-        c.available[int(Kind::Tracks)] = false;
+        c.tracks = {};
+        parsed->available[int(Kind::Tracks)] = false;
     }
-    if (!c.available[0] && !c.available[1] && !c.available[2]) cache_.reset();
-    return block;
+    cache_ = std::move(parsed);
+    return true;
+}
+
+int GarminDriveTransport::countRecords(int address, int kind) {
+    problem_.clear();
+    if (kind < 0 || kind > 2) return -1;
+    const QString unit = unitOf(address);
+    if (unit.isEmpty()) return -1;
+    QStringList files;
+    std::vector<FileMark> marks;
+    qint64 totalBytes = 0;
+    if (!unitFiles(unit, files, marks, totalBytes)) return -1;
+    // The counts of the last parse while the files are unchanged; else one
+    // parse counts all three and keeps what it read for the reads.
+    if (!cache_ || cache_->unit != unit || cache_->marks != marks || cache_->counts[size_t(kind)] < 0)
+        if (!parseWhole(unit, files, marks, totalBytes)) return -1;
+    return int(std::min<qint64>(cache_->counts[size_t(kind)], std::numeric_limits<int>::max()));
 }
 
 namespace {
@@ -426,6 +474,7 @@ int GarminDriveTransport::readTracks(int address, const GPSTrackSink& take) {
     std::vector<FileMark> marks;
     qint64 totalBytes = 0;
     if (!unitFiles(unit, files, marks, totalBytes)) return 0;
+    if (refusedBefore(unit, marks)) return 0;
     const auto cancelled = [this] {
         problem_ = QCoreApplication::translate("GPSModels", "Die Übertragung wurde abgebrochen.");
         return 0;
@@ -440,7 +489,9 @@ int GarminDriveTransport::readTracks(int address, const GPSTrackSink& take) {
     // Each file's tracks go to the taker as soon as the file is read and
     // are freed then; its routes and waypoints are kept for their reads.
     bool stopped = false;
+    qint64 handed = 0;
     const auto each = [&](std::vector<GPSTrack>& tracks, const std::function<bool(qint64, qint64)>& step) {
+        handed += qint64(tracks.size());
         // Each track takes its points' part of the file's steps.
         qint64 all = 0, before = 0;
         for (const GPSTrack& t : tracks) all += qint64(t.points.size());
@@ -466,7 +517,6 @@ int GarminDriveTransport::readTracks(int address, const GPSTrackSink& take) {
         std::vector<GPSTrack> tracks = std::move(cache_->content.tracks);
         cache_->content.tracks = {};
         cache_->available[k] = false;
-        if (!cache_->available[0] && !cache_->available[1] && !cache_->available[2]) cache_.reset();
         const auto step = [this](qint64 done, qint64 total) { return !progress || progress(done, total); };
         if (!each(tracks, step)) return problem_.isEmpty() ? cancelled() : 0;
         return 1;
@@ -478,8 +528,10 @@ int GarminDriveTransport::readTracks(int address, const GPSTrackSink& take) {
     parsed->available[k] = false;
     if (!parse(unit, files, totalBytes, parsed->content, each)) {
         if (stopped && problem_.isEmpty()) cancelled();
+        if (!stopped) rememberRefusal(unit, marks);
         return 0;
     }
+    parsed->counts = {handed, qint64(parsed->content.routes.size()), qint64(parsed->content.waypoints.size())};
     cache_ = std::move(parsed);
     return 1;
 }
@@ -492,12 +544,15 @@ bool GarminDriveTransport::parse(const QString& unit, const QStringList& files, 
     const double parseShare = tracksOfFile ? 0.8 : 1.0;
     XmlCaps caps;
     caps.maxDepth = 64;
+    cancelled_ = false;
     const auto tell = [this](qint64 at, qint64 of) {
         if (!progress || progress(at, of)) return true;
         problem_ = QCoreApplication::translate("GPSModels", "Die Übertragung wurde abgebrochen.");
+        cancelled_ = true;
         return false;
     };
     if (!tell(0, totalBytes)) return false;
+    if (!pointsWithinCap(files, totalBytes, [&tell, totalBytes] { return tell(0, totalBytes); })) return false;
     for (const QString& file : files) {
         const qint64 cap = std::min(limits.maxFileBytes, limits.maxTotalBytes - total);
         QByteArray bytes;
@@ -551,6 +606,31 @@ bool GarminDriveTransport::parse(const QString& unit, const QStringList& files, 
     return true;
 }
 
+bool GarminDriveTransport::pointsWithinCap(const QStringList& files, qint64 totalBytes,
+                                           const std::function<bool()>& goOn) {
+    // A point element takes at least this many bytes: files smaller than
+    // the cap's worth of them cannot hold too many.
+    constexpr qint64 kLeastPointBytes = 20;
+    if (totalBytes / kLeastPointBytes <= limits.maxPoints) return true;
+    qint64 total = 0, points = 0;
+    for (const QString& file : files) {
+        if (!goOn()) return false;
+        const qint64 cap = std::min(limits.maxFileBytes, limits.maxTotalBytes - total);
+        QByteArray bytes;
+        // A file that cannot be read is told by the parse, naming it.
+        if (!readCappedBytes(file, cap, bytes).ok()) return true;
+        total += bytes.size();
+        points += GarminGpx::countPointElements(bytes);
+        if (points > limits.maxPoints) {
+            problem_ = text("Auf dem Garmin-GPS liegen mehr als %1 Punkte (Tracks, Routen und Wegpunkte "
+                            "zusammen), mehr werden nicht gelesen.")
+                           .arg(QLocale().toString(limits.maxPoints));
+            return false;
+        }
+    }
+    return true;
+}
+
 const char* GarminDriveTransport::grm_read_tr3(int address, qsizetype* length) {
     return read(address, Kind::Tracks, length);
 }
@@ -592,12 +672,12 @@ int GarminDriveTransport::write(int address, Kind kind, const char* block, qsize
     }
     if (tracks.empty() && routes.empty() && waypoints.empty()) return 1;
     // The files stay on the unit: a link on the way is not followed.
-    const Folder newFiles = folderOf(unit, QStringLiteral("Garmin/NewFiles"), true);
-    if (newFiles.path.isEmpty()) {
-        problem_ = newFiles.problem;
+    const Folder gpx = folderOf(unit, QStringLiteral("Garmin/GPX"), true);
+    if (gpx.path.isEmpty()) {
+        problem_ = gpx.problem;
         return 0;
     }
-    const QString path = writeNewFile(newFiles.path, fileNameFor(first), GarminGpx::write(tracks, routes, waypoints));
+    const QString path = writeNewFile(gpx.path, fileNameFor(first), GarminGpx::write(tracks, routes, waypoints));
     if (path.isEmpty()) {
         problem_ = writeProblem(errno);
         return 0;

@@ -2,8 +2,8 @@
 // Garmin units that appear as a USB mass-storage drive: a mounted file
 // system holding "Garmin/GarminDevice.xml". The unit keeps its tracks,
 // routes and waypoints as GPX files below "Garmin/GPX" (the current track
-// in "Current/Current.gpx", older ones in "Archive/") and imports the GPX
-// files put in "Garmin/NewFiles" when it starts next.
+// in "Current/Current.gpx", older ones in "Archive/", the saved and the
+// received ones in "GPX" itself).
 //
 // GarminDriveTransport is the transfer layer of GarminGPS over such units.
 // grm_find_drive() gives the first unit in mount order the code 1 (the
@@ -13,16 +13,21 @@
 //
 // Reads turn every GPX file of the unit (current, archives, the others of
 // "Garmin/GPX", each in name order) into the model's text blocks. One parse
-// of the files serves the reads of tracks, routes and waypoints while the
-// files stay unchanged; it tells `progress` by files and points and stops
-// when that cancels. Tracks also come without the text block
+// of the files serves the reads and counts of tracks, routes and waypoints
+// while the files stay unchanged, and so does a refusal: files that failed
+// fail the other kinds at once. The parse tells `progress` by files and
+// points and stops when that cancels. Files large enough to hold more
+// points than the cap are counted first, and a unit over it is refused
+// before any point is parsed. Tracks also come without the text block
 // (readTracks): each file's tracks are handed over as soon as the file is
 // read, as the block would carry them, and freed then. The files
 // are outside data: each is read under a size cap and the capped XML
 // reader, all of them together under a size and a point cap; a file that
 // cannot be read fails the whole read, naming the file.
 //
-// Writes turn a block into one GPX 1.1 file in "Garmin/NewFiles", named
+// Writes turn a block into one GPX 1.1 file in "Garmin/GPX" (where the
+// device page's line export puts its files too, and where the unit shows
+// them as saved tracks), named
 // after the whole name of the first track, route or waypoint (made safe for
 // the file system; a number is added when the name is taken, nothing is
 // overwritten). A drive has no name limit: names reach the unit whole. The file is written
@@ -32,7 +37,7 @@
 //
 // Links on the unit are not followed: a unit's own drive holds none, so a
 // symbolic link named like one of its folders ("Garmin", "GPX", "Current",
-// "Archive", "NewFiles", "CustomMaps") leads off the unit, and every read or
+// "Archive", "CustomMaps"), even one that leads nowhere, leads off the unit, and every read or
 // write through it is refused with a message naming it.
 //
 // The mount points come from /proc/self/mounts; the environment variable
@@ -95,6 +100,8 @@ public:
     int grm_write_wp(int address, const char* block, qsizetype length) override;
     void grm_free(const char* block) override;
     int readTracks(int address, const GPSTrackSink& take) override;
+    bool countsRecords() const override { return true; }
+    int countRecords(int address, int kind) override;
     QString problem() const override { return problem_; }
     bool reachesSerialUnits() const override { return false; }
     int nameLimit() const override { return 0; }
@@ -120,6 +127,17 @@ private:
                                           const std::function<bool(qint64 done, qint64 total)>& step)>;
     bool parse(const QString& unit, const QStringList& files, qint64 totalBytes, GarminGpx::Content& content,
                const FileTracks& tracksOfFile = {});
+    // Before any point is parsed: whether the files hold no more point
+    // elements than the cap allows (counted only where their size could
+    // hold more); false with problem_ set, or when `goOn` cancels.
+    bool pointsWithinCap(const QStringList& files, qint64 totalBytes, const std::function<bool()>& goOn);
+    // One parse of all files into cache_ with the counts of the three kinds;
+    // a parse that fails is remembered with its reason until the files
+    // change, so the reads of the other kinds fail at once.
+    bool parseWhole(const QString& unit, const QStringList& files, const std::vector<FileMark>& marks,
+                    qint64 totalBytes);
+    bool refusedBefore(const QString& unit, const std::vector<FileMark>& marks);
+    void rememberRefusal(const QString& unit, const std::vector<FileMark>& marks);
     int write(int address, Kind kind, const char* block, qsizetype length);
     const char* keep(QByteArray block, qsizetype* length);
 
@@ -141,6 +159,11 @@ private:
         std::vector<FileMark> marks;
         GarminGpx::Content content;
         std::array<bool, 3> available{true, true, true};
+        // Tracks, routes and waypoints the parse found; -1 unknown.
+        std::array<qint64, 3> counts{-1, -1, -1};
+        // Why the files failed, when they did.
+        QString refusal;
     };
     std::unique_ptr<Parsed> cache_;
+    bool cancelled_ = false;
 };

@@ -110,6 +110,29 @@ int GarminGPS::reachTracks(const GPSTrackSink& take) {
     return 0;
 }
 
+int GarminGPS::reachCount(int kind) {
+    GarminTransport& t = *transport_;
+    const ProgressScope scope(t, [this](qint64 done, qint64 total) { return reportProgress(done, total); });
+    int n = t.countRecords(port, kind);
+    if (n < 0 && t.problem().isEmpty()) n = t.countRecords(-1, kind);
+    if (n < 0 && t.problem().isEmpty()) {
+        const signed char drive = t.grm_find_drive();
+        if (drive != 0) n = t.countRecords(drive, kind);
+    }
+    if (n >= 0) return n;
+    lastError = t.problem().isEmpty() ? text("Es wurde kein Garmin-GPS gefunden.") : t.problem();
+    return -1;
+}
+
+bool GarminGPS::canCountTracks() { return transport_->countsRecords(); }
+bool GarminGPS::canCountRoutes() { return transport_->countsRecords(); }
+bool GarminGPS::canCountWaypoints() { return transport_->countsRecords(); }
+int GarminGPS::trackCount() { return transport_->countsRecords() ? reachCount(0) : GPSModels::trackCount(); }
+int GarminGPS::routeCount() { return transport_->countsRecords() ? reachCount(1) : GPSModels::routeCount(); }
+int GarminGPS::waypointCount() {
+    return transport_->countsRecords() ? reachCount(2) : GPSModels::waypointCount();
+}
+
 bool GarminGPS::deliver(WriteFunction write, const QByteArray& block) {
     GarminTransport& t = *transport_;
     const signed char drive = t.grm_find_drive();

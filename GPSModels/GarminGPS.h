@@ -22,6 +22,10 @@ public:
     QString deviceName() override;
 
     bool supportsTracks() override;
+    // Counts come from a transport that can tell them (a unit on a drive);
+    // the count is what a read of all of that kind hands over.
+    bool canCountTracks() override;
+    int trackCount() override;
     std::vector<GPSTrack>* loadAllTracks() override;
     bool loadAllTracks(const GPSTrackSink& take) override;
     bool canSendTracks() override;
@@ -29,12 +33,16 @@ public:
     bool sendTracks(const std::vector<GPSTrack>& tracks) override;
 
     bool supportsRoutes() override;
+    bool canCountRoutes() override;
+    int routeCount() override;
     std::vector<GPSRoute>* loadAllRoutes() override;
     bool canSendRoutes() override;
     bool sendRoute(GPSRoute route) override;
     bool sendRoutes(const std::vector<GPSRoute>& routes) override;
 
     bool supportsWaypoints() override;
+    bool canCountWaypoints() override;
+    int waypointCount() override;
     std::vector<GPSWaypoint>* loadAllWaypoints() override;
     bool canSendWaypoints() override;
     bool sendWaypoint(GPSWaypoint waypoint) override;
@@ -56,6 +64,9 @@ private:
     // The tracks straight from a transport that reads them as records: 1
     // read, 0 failed (the last error says why), -1 no such transport.
     int reachTracks(const GPSTrackSink& take);
+    // The count of kind 0 (tracks), 1 (routes) or 2 (waypoints) from the
+    // first address that answers; -1 with the last error set.
+    int reachCount(int kind);
     bool deliver(WriteFunction write, const QByteArray& block);
     // The failure's text followed by the transport's reason, when it gave one.
     QString withProblem(const QString& failure) const;

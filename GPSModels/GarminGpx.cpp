@@ -6,6 +6,7 @@
 #include <QXmlStreamWriter>
 
 #include <cmath>
+#include <cstring>
 
 #include "LCGeoObj/GeoPositionCheck.h"
 #include "geometry/core/NumberText.h"
@@ -189,6 +190,35 @@ void writeWaypoint(QXmlStreamWriter& w, const QString& element, const GPSWaypoin
 }  // namespace
 
 namespace GarminGpx {
+
+qint64 countPointElements(QByteArrayView d) {
+    qint64 n = 0;
+    qsizetype at = 0;
+    const auto skipPast = [&d, &at](const char* end) {
+        const qsizetype found = d.indexOf(QByteArrayView(end), at);
+        at = found < 0 ? d.size() : found + qsizetype(std::strlen(end));
+    };
+    while ((at = d.indexOf('<', at)) >= 0) {
+        ++at;
+        const QByteArrayView rest = d.sliced(at);
+        if (rest.startsWith("!--")) {
+            skipPast("-->");
+            continue;
+        }
+        if (rest.startsWith("![CDATA[")) {
+            skipPast("]]>");
+            continue;
+        }
+        if (rest.isEmpty() || rest.front() == '/' || rest.front() == '?' || rest.front() == '!') continue;
+        qsizetype end = at;
+        while (end < d.size() && !std::strchr(" \t\r\n/>", d[end])) ++end;
+        QByteArrayView name = d.sliced(at, end - at);
+        if (const qsizetype colon = name.lastIndexOf(':'); colon >= 0) name = name.sliced(colon + 1);
+        if (name == "trkpt" || name == "rtept" || name == "wpt") ++n;
+        at = end;
+    }
+    return n;
+}
 
 QString readerProblem(const XmlReadResult& r) {
     const QString line = r.line > 0 ? text(" (Zeile %1)").arg(QLocale().toString(r.line)) : QString();

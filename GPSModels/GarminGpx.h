@@ -44,6 +44,11 @@ using PointProgress = std::function<bool(qint64 points)>;
 bool read(const QByteArray& document, const XmlCaps& caps, qint64 maxPoints, Content& out, QString* error,
           const PointProgress& progress = {}, bool* stopped = nullptr, qint64 counted = 0);
 
+// The point elements (trkpt, rtept, wpt, with any prefix) of a document,
+// outside comments and CDATA sections, counted without parsing it: never
+// fewer than a read of a well-formed document takes.
+qint64 countPointElements(QByteArrayView document);
+
 // Why the capped reader refused a file, in German.
 QString readerProblem(const XmlReadResult& r);
 

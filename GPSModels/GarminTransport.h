@@ -41,6 +41,12 @@ public:
     // unit at the address or a failure (problem() says which), -1 when the
     // transport has no such read.
     virtual int readTracks(int /*address*/, const GPSTrackSink& /*take*/) { return -1; }
+    // Whether the transport counts what a unit holds (countRecords).
+    virtual bool countsRecords() const { return false; }
+    // How many tracks (kind 0), routes (1) or waypoints (2) the unit at the
+    // address holds, as the reads hand them over; -1 when no unit answers
+    // there or its files fail (problem() says which).
+    virtual int countRecords(int /*address*/, int /*kind*/) { return -1; }
 };
 
 // A transport that never finds a unit (serial units are not reached).

@@ -8,6 +8,8 @@
 #include "UtilsLib/XML_File.h"
 #include "terrain/lod/TerrainTileHook.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <optional>
 #include <utility>
@@ -116,6 +118,18 @@ LCGeoObject* GeoObjectManager::removeObject(LCGeoObject* object) {
         }
     }
     return nullptr;
+}
+
+void GeoObjectManager::dropObjectsAddedSince(const QList<LCGeoObject*>& before, bool wasModified) {
+    const QSet<LCGeoObject*> kept(before.begin(), before.end());
+    bool dropped = false;
+    for (LCGeoObject* o : QList<LCGeoObject*>(objects_)) {
+        if (kept.contains(o)) continue;
+        delete removeObject(o);
+        dropped = true;
+    }
+    setModified(wasModified);
+    if (dropped) emit sigObjectListChanged();
 }
 
 LCGeoObject* GeoObjectManager::removeObjectByName(const QString& name) {

@@ -73,6 +73,10 @@ public:
     // Deletes every object, clears the modified flag and emits
     // sigObjectListChanged.
     void clear();
+    // Takes back what a read that failed added: deletes the top-level
+    // objects not in `before` (the list as it was) and gives the modified
+    // flag its old value; emits sigObjectListChanged when any went.
+    void dropObjectsAddedSince(const QList<LCGeoObject*>& before, bool wasModified);
 
     // --- Queries ----------------------------------------------------------------
     int count() const { return static_cast<int>(objects_.size()); }

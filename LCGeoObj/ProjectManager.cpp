@@ -42,28 +42,59 @@ void ProjectManager::newProject(const QString& projectName) {
 
 bool ProjectManager::openProject(const QString& file) {
     if (file.isNull()) return false;
-    if (!readProject(file, false)) return false;
+    XML_File root;
+    return readProjectFile(file, root) && openProject(file, root);
+}
+
+bool ProjectManager::openProject(const QString& file, XML_File& root) {
+    if (file.isNull()) return false;
+    GeoObjectManager* objects = GeoObjectManager::instance();
+    const QList<LCGeoObject*> before = objects->objects();
+    const bool wasModified = objects->isModified();
+    const double version = formatVersion_;
+    const QString name = projectName_, description = description_;
+    if (!readContent(root, false)) {
+        objects->dropObjectsAddedSince(before, wasModified);
+        formatVersion_ = version;
+        projectName_ = name;
+        description_ = description;
+        return false;
+    }
     fileName_ = file;
     setTitleFrom(file);
-    GeoObjectManager::instance()->clearModified();
+    objects->clearModified();
     modified_ = false;
     return true;
 }
 
 bool ProjectManager::addProject(const QString& file) {
     if (file.isNull()) return false;
-    if (!readProject(file, true)) return false;
+    XML_File root;
+    if (!readProjectFile(file, root)) return false;
+    GeoObjectManager* objects = GeoObjectManager::instance();
+    const QList<LCGeoObject*> before = objects->objects();
+    const bool wasModified = objects->isModified();
+    if (!readContent(root, true)) {
+        objects->dropObjectsAddedSince(before, wasModified);
+        return false;
+    }
     modified_ = true;
     return true;
 }
 
+bool ProjectManager::readProjectFile(const QString& file, XML_File& root) {
+    lastError_.clear();
+    if (root.openForLoad(file, QLatin1String(kProjectFileFormat))) return true;
+    lastError_ = root.takeErrorText();
+    return false;
+}
+
 bool ProjectManager::readProject(const QString& file, bool adding) {
     XML_File root;
-    lastError_.clear();
-    if (!root.openForLoad(file, QLatin1String(kProjectFileFormat))) {
-        lastError_ = root.takeErrorText();
-        return false;
-    }
+    return readProjectFile(file, root) && readContent(root, adding);
+}
+
+bool ProjectManager::readContent(XML_File& root, bool adding) {
     double version = -1.0;
     XML_File info = root.getElement(QStringLiteral("Info"), true);
     if (info.isValid()) {
@@ -203,6 +234,19 @@ void ProjectManager::reset() {
     fileName_ = QString();
     setTitleFrom(trProject("kein Projekt geladen"));
     GeoObjectManager::instance()->clear();
+}
+
+ProjectManager::State ProjectManager::state() const {
+    return {fileName_, projectName_, description_, titleSuffix_, formatVersion_, modified_};
+}
+
+void ProjectManager::restore(const State& s) {
+    fileName_ = s.fileName;
+    projectName_ = s.projectName;
+    description_ = s.description;
+    titleSuffix_ = s.titleSuffix;
+    formatVersion_ = s.formatVersion;
+    modified_ = s.modified;
 }
 
 bool ProjectManager::isModified() const { return modified_ || GeoObjectManager::instance()->isModified(); }

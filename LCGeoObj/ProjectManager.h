@@ -23,11 +23,18 @@ public:
     // A new project "Neu.vxt" (translated) with the given name, format 2.0.
     // The caller closes the previous project first.
     void newProject(const QString& projectName);
-    // Reads the file into the (emptied) object list. On failure the objects
-    // read so far stay and the file name does not change.
+    // Reads the file into the (emptied) object list. On failure nothing of
+    // the file stays: the list, name, description and version are as before.
     bool openProject(const QString& file);
+    // The same for a file that readProjectFile read already.
+    bool openProject(const QString& file, XML_File& root);
     // Adds the file's objects to the open project, which becomes modified.
+    // On failure nothing of the file is added.
     bool addProject(const QString& file);
+    // The file read as project XML into `root`, the open project untouched:
+    // a file that cannot be read is refused before anything is closed.
+    // False with lastError() set.
+    bool readProjectFile(const QString& file, XML_File& root);
     // Saves under the current file name; asks first whether an older file
     // should take the new format. True without a file (nothing written) and
     // when the user aborts.
@@ -41,6 +48,17 @@ public:
     QString saveToString();
     // No project: file name null, all objects deleted.
     void reset();
+
+    // What the project is apart from its objects (file, name, description,
+    // version, unsaved changes): kept while another file is tried, given
+    // back when that fails.
+    struct State {
+        QString fileName, projectName, description, titleSuffix;
+        double formatVersion = 2.0;
+        bool modified = false;
+    };
+    State state() const;
+    void restore(const State& state);
 
     bool isModified() const;
     void clearModified();
@@ -62,8 +80,10 @@ public:
     bool alwaysNewFormat() const { return alwaysNewFormat_; }
     void setAlwaysNewFormat(bool on) { alwaysNewFormat_ = on; }
 
-    // The steps of the operations above.
+    // The steps of the operations above (readProject keeps what it read
+    // before a failure).
     bool readProject(const QString& file, bool adding);
+    bool readContent(XML_File& root, bool adding);
     bool writeProject(XML_File& root, double formatVersion);
     bool writeObjectsProject(XML_File& root, double formatVersion, const QList<LCGeoObject*>& objects);
     // Writes the project to `file`; an existing file is replaced by the new

@@ -383,6 +383,10 @@ bool ProgramOptionsPorts::cameraPosition2D(P3D& position) {
 void ProgramOptionsPorts::setWaitCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
 void ProgramOptionsPorts::unsetWaitCursor() { QApplication::restoreOverrideCursor(); }
 
+void ProgramOptionsPorts::clearProjectFolderFlag() {
+    if (WinBrevant* w = WinBrevant::instance()) w->clearProjectFolderFlag();
+}
+
 void ProgramOptionsPorts::switchOffCloudConnection() {
     // Unchecking the button runs its "off" branch.
     if (WinBrevant* w = WinBrevant::instance()) w->tb_transfer_online_cloud->setChecked(false);

@@ -114,6 +114,7 @@ public:
     bool cameraPosition2D(P3D& position) override;
     void setWaitCursor() override;
     void unsetWaitCursor() override;
+    void clearProjectFolderFlag() override;
     // The main window's cloud button, its login dialog and the connection.
     void switchOffCloudConnection() override;
     int execCloudLogin() override;

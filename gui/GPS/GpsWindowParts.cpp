@@ -50,6 +50,7 @@ void enableConnection(GPSModels& model, const ConnectionControls& c) {
     c.automatic->setEnabled(model.canSearchPorts());
     c.usb->setEnabled(model.supportsUSBConnection());
     c.serial->setEnabled(model.supportsSerialConnection());
+    if (c.serialFields) c.serialFields->setEnabled(model.supportsSerialConnection());
 }
 
 void showLimit(QLineEdit* field, int value) { field->setText(QLocale().toString(value)); }

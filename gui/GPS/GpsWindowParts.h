@@ -38,12 +38,16 @@ struct ConnectionControls {
     QRadioButton* automatic;
     QRadioButton* usb;
     QRadioButton* serial;
+    // The frame of the serial port and speed, which follows the serial
+    // radio button.
+    QWidget* serialFields;
 };
 
 // Port row `port` - 1, the last baud row of the model's speed (row 0 when
 // none), the connection radio of 0, 1 or 2 (another value leaves them).
 void showModelSettings(const GPSModels& model, const ConnectionControls& controls);
-// The radio buttons enabled from the model's connection answers.
+// The radio buttons enabled from the model's connection answers, the serial
+// fields with the serial button.
 void enableConnection(GPSModels& model, const ConnectionControls& controls);
 // The model's limit in the field, shown in the user's locale.
 void showLimit(QLineEdit* field, int value);

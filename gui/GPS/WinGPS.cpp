@@ -66,7 +66,7 @@ WinGPS::WinGPS(QWidget* parent, const char* name, Qt::WindowFlags flags,
 WinGPS::~WinGPS() { delete receiver_; }
 
 gpswin::ConnectionControls WinGPS::connectionControls() const {
-    return {combo_SerialPort, combo_SerialBaud, radio_AutoConnect, radio_USBConnect, radio_SerialConnect};
+    return {combo_SerialPort, combo_SerialBaud, radio_AutoConnect, radio_USBConnect, radio_SerialConnect, frameSerial};
 }
 
 // --- Settings ------------------------------------------------------------------------
@@ -157,7 +157,6 @@ void WinGPS::updateEnabledControls() {
     button_ExportRoute->setEnabled(m.canSendRoutes());
     button_ExportWaypoints->setEnabled(m.canSendWaypoints());
     gpswin::enableConnection(m, connectionControls());
-    frameSerial->setEnabled(m.supportsSerialConnection());
 }
 
 // --- Device imports ------------------------------------------------------------------

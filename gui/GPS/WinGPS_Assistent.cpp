@@ -561,5 +561,5 @@ void WinGPS_Assistent::slotActivateTrackSelection() {
 void WinGPS_Assistent::slotTrackPathOpened(int row) { gpswin::refreshLineChoice(combo_TrackingPath, row); }
 
 gpswin::ConnectionControls WinGPS_Assistent::connectionControls() const {
-    return {combo_SerialPort, combo_SerialBaud, radio_AutoConnect, radio_USBConnect, radio_SerialConnect};
+    return {combo_SerialPort, combo_SerialBaud, radio_AutoConnect, radio_USBConnect, radio_SerialConnect, frame};
 }

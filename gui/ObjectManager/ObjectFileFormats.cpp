@@ -237,11 +237,17 @@ QString text(const char* source) { return QCoreApplication::translate("WinObject
 }  // namespace
 
 bool importFiles(QWidget* parent, const QStringList& files, int format,
-                 const std::function<void()>& afterFile) {
+                 const std::function<void()>& afterFile, bool rememberFolder) {
     ImportFacade* facade = ImportFacade::instance();
     for (qsizetype i = 0; i < files.size(); ++i) {
         const QString& file = files.at(i);
+        // A file that fails adds nothing: what its format took in before it
+        // stopped goes again, and the project is as it was.
+        GeoObjectManager* objects = GeoObjectManager::instance();
+        const QList<LCGeoObject*> before = objects->objects();
+        const bool wasModified = objects->isModified();
         if (!facade->import(format >= 0 ? format : importFormatFor(file), file)) {
+            objects->dropObjectsAddedSince(before, wasModified);
             const QString message = failureMessage(facade->lastError(), true, QDir::toNativeSeparators(file));
             // The format's reason, where it gave one, in the line below.
             const QString detail = facade->lastErrorDetail();
@@ -262,7 +268,7 @@ bool importFiles(QWidget* parent, const QStringList& files, int format,
                 Prompt::critical(parent, title, withDetail(message), QMessageBox::Ok);
             }
         }
-        ConfigManager::instance()->setImportDir(QFileInfo(file).absolutePath());
+        if (rememberFolder) ConfigManager::instance()->setImportDir(QFileInfo(file).absolutePath());
         GeoObjectManager::instance()->sendSigObjectListChanged();
         if (afterFile) afterFile();
     }
@@ -270,12 +276,12 @@ bool importFiles(QWidget* parent, const QStringList& files, int format,
 }
 
 bool importWithDialog(QWidget* parent, const QString& startFolder, const QString& filter, int format,
-                      const std::function<void()>& afterFile) {
+                      const std::function<void()>& afterFile, bool rememberFolder) {
     const QStringList files = Prompt::current().openFileNames(
         parent,
         text(QT_TRANSLATE_NOOP("WinObject", "Dateiimport: Bitte wählen Sie eine oder mehrere Dateien aus.")),
         startFolder, filter);
-    return importFiles(parent, files, format, afterFile);
+    return importFiles(parent, files, format, afterFile, rememberFolder);
 }
 
 QString importStartFolder() {

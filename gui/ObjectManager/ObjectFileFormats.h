@@ -52,15 +52,17 @@ QString toFileName(const QString& name);
 // naming the file; while further files wait, the user is asked whether to go
 // on, and any answer but Yes stops the run at once. After every file that
 // was not stopped at, failed or not, its folder becomes the last import
-// folder, GeoObjectManager announces the changed list and `afterFile` runs.
-// False when the user stopped.
+// folder (unless `rememberFolder` is false: a device's folder is no place
+// to start the next import from), GeoObjectManager announces the changed
+// list and `afterFile` runs. A file that fails adds nothing. False when the
+// user stopped.
 bool importFiles(QWidget* parent, const QStringList& files, int format,
-                 const std::function<void()>& afterFile);
+                 const std::function<void()>& afterFile, bool rememberFolder = true);
 
 // Asks for files in a multi-selection dialog that opens in `startFolder`
 // with the given filter and imports them as importFiles does.
 bool importWithDialog(QWidget* parent, const QString& startFolder, const QString& filter, int format,
-                      const std::function<void()>& afterFile);
+                      const std::function<void()>& afterFile, bool rememberFolder = true);
 
 // The last import and export folders, else the current product's import and
 // export base folders.

@@ -35,11 +35,16 @@ void WinObject::importFile(const QString& file) {
     });
 }
 
+// The devices' imports: the device's folder does not become the last
+// import folder.
 void WinObject::importFilesDialog(const QString& startFolder) {
-    objectfiles::importWithDialog(this, startFolder, objectfiles::gpxImportFilter(), kGpxImport, [this] {
-        emit sigUpdate2D();
-        emit sigUpdate3D();
-    });
+    objectfiles::importWithDialog(
+        this, startFolder, objectfiles::gpxImportFilter(), kGpxImport,
+        [this] {
+            emit sigUpdate2D();
+            emit sigUpdate3D();
+        },
+        false);
 }
 
 void WinObject::slotExport() {

@@ -7,8 +7,13 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QItemSelection>
+#include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QScreen>
+#include <QScrollBar>
+#include <QShowEvent>
 #include <QTableWidgetItem>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -130,6 +135,26 @@ void WinPathPointEdit::buildTable() {
             tableWidget->setItem(i, columns_[k], cell);
         }
     }
+    fitWidthToColumns();
+}
+
+void WinPathPointEdit::fitWidthToColumns() {
+    tableWidget->resizeColumnsToContents();
+    // The table's own sizes are settled only once it is shown.
+    if (!isVisible()) return;
+    const int missing = tableWidget->horizontalHeader()->length() - tableWidget->viewport()->width();
+    if (missing <= 0) return;
+    int wanted = width() + missing;
+    if (const QScreen* s = screen()) wanted = std::min(wanted, s->availableGeometry().width());
+    if (wanted <= width()) return;
+    resize(wanted, height());
+    // The headers settle their own widths once shown: again until it fits.
+    QTimer::singleShot(0, this, &WinPathPointEdit::fitWidthToColumns);
+}
+
+void WinPathPointEdit::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    QTimer::singleShot(0, this, &WinPathPointEdit::fitWidthToColumns);
 }
 
 void WinPathPointEdit::updateEditable() {

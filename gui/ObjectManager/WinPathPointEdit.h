@@ -65,9 +65,14 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void buildTable();
+    // Widens the shown window to show every column of the table (the
+    // form's width takes the two coordinates only), within the screen; it
+    // never narrows it. Runs after each build and when the window shows.
+    void fitWidthToColumns();
     void writeCoordinates(int row, const PathPoint& point, bool created);
     QString valueText(int kind, const PathPoint& point) const;
     Qt::ItemFlags coordinateFlags() const;

@@ -777,6 +777,12 @@ int WinBrevant::hideRoutingTab() {
     const int index = Ribbon->indexOf(tab_Routing);
     if (index < 0) return -1;
     Ribbon->setUpdatesEnabled(false);
+    // Ending a route goes back to the tab it was started from, not to the
+    // neighbour of the routing tab.
+    if (Ribbon->currentWidget() == tab_Routing)
+        Ribbon->setCurrentWidget(tabBeforeRouting_ && Ribbon->indexOf(tabBeforeRouting_) >= 0
+                                     ? tabBeforeRouting_.data()
+                                     : tab_Erstellen);
     Ribbon->removeTab(index);
     Ribbon->setUpdatesEnabled(true);
     return index;

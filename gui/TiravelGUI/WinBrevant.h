@@ -565,6 +565,13 @@ public:
     // The files of the recent-project menu entries, in menu order.
     QStringList recentProjectFiles() const;
     QString lastProjectPath() const { return lastProjectPath_; }
+    // The next project dialog starts in the project folder of the settings
+    // again (after the options dialog changed it).
+    void clearProjectFolderFlag() { lastPathInitialised_ = false; }
+    // Where the next project dialog opens: the last project file chosen or
+    // saved while its folder is there, else the project folder of the
+    // settings, else the product's project base (made when missing).
+    QString projectDialogStart();
     // Asks for a data disc until data are found (products reading their data
     // from a disc); false when the user cancelled.
     bool askForDataDisc();
@@ -705,6 +712,9 @@ private:
     void startPathCreation(QAbstractButton* button, QAction* action);
     void setRouteType(QAbstractButton* button, bool on, int type, int optionButtons);
     QPointer<QWidget> heightProfile_;
+    // The ribbon tab shown last before the routing tab: it comes back when
+    // the routing tab goes while shown.
+    QPointer<QWidget> tabBeforeRouting_;
 
     // Window layouts, help, bookmarks and the tutorial assistant
     bool fullscreen2D_ = false;

@@ -6,6 +6,7 @@
 #include "LCGeoObj/ProjectManager.h"
 #include "LCGeoObj/ViewHooks.h"
 #include "UtilsLib/QtUndoStack.h"
+#include "UtilsLib/XML_File.h"
 #include "features/FeatureManager.h"
 #include "app/ConfigManager.h"
 #include "app/Product.h"
@@ -29,6 +30,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QMenu>
 
@@ -72,12 +74,28 @@ void WinBrevant::initLastProjectPath() {
         if (const Product* p = Product::current()) lastProjectPath_ = p->getProjectBase();
 }
 
-QStringList WinBrevant::askProjectFiles(const QString& titlePrefix, bool multiple) {
+QString WinBrevant::projectDialogStart() {
     initLastProjectPath();
+    const QFileInfo last(lastProjectPath_);
+    if (!lastProjectPath_.isEmpty() && (last.isDir() || last.absoluteDir().exists()))
+        return lastProjectPath_;
+    // A dialog given a folder that is not there opens wherever the last
+    // file dialog was (a device's folder, say): the project folder takes
+    // its place, and the product's own one is made when it is missing.
+    const QString configured = ConfigManager::instance()->getProjectDir();
+    if (QFileInfo(configured).isDir()) return configured;
+    const Product* p = Product::current();
+    const QString base = p ? p->getProjectBase() : QString();
+    if (!base.isEmpty() && QDir().mkpath(base)) return base;
+    return lastProjectPath_;
+}
+
+QStringList WinBrevant::askProjectFiles(const QString& titlePrefix, bool multiple) {
+    const QString start = projectDialogStart();
     const QString filter = QStringLiteral("%1 (*.vxt)").arg(tr("Projektdateien"));
     const QString title = titlePrefix + tr("Wählen Sie bitte die Projektdatei");
-    if (multiple) return Prompt::current().openFileNames(this, title, lastProjectPath_, filter);
-    QString file = Prompt::current().openFileName(this, title, lastProjectPath_, filter);
+    if (multiple) return Prompt::current().openFileNames(this, title, start, filter);
+    QString file = Prompt::current().openFileName(this, title, start, filter);
     if (file.isEmpty()) return {};
     ensureFileExtension(file, QStringLiteral(".vxt"));
     if (!isProjectFile(file)) return {};
@@ -147,31 +165,52 @@ bool WinBrevant::loadProject(const QString& name) {
         if (chosen.isEmpty()) return false;
         file = chosen.first();
     }
-    if (routing_) endRouting(routing_);
-    toolBox->setCurrentWidget(page_Objekte);
     ProjectManager* project = ProjectManager::instance();
-    if (!project->fileName().isEmpty()) {
-        setPickingMode(false);
-        if (objectManager_) objectManager_->slotDisableButtons();
-        if (closeProject() == 0) return false;
-    }
-
-    setWaitCursor();
-    clearUndoStack();
-    if (!project->openProject(file)) {
+    const auto refuse = [this, project] {
         unsetWaitCursor();
         Prompt::warning(this, tr("Projekt laden"),
                         withReason(tr("Fehler beim Laden des Projektes!"), project->lastError()));
-        // What a broken file gave before it failed is not kept as the new
-        // project's content.
-        project->reset();
-        newProject();
+        return false;
+    };
+    // A file that is gone or cannot be read is refused before anything of
+    // the open project is closed: it stays as it was, undo steps and
+    // unsaved changes with it.
+    XML_File root;
+    setWaitCursor();
+    if (!project->readProjectFile(file, root)) {
+        refuse();
+        updateRecentProjects();
         return false;
     }
     unsetWaitCursor();
+    if (routing_) endRouting(routing_);
+    toolBox->setCurrentWidget(page_Objekte);
+    if (!project->fileName().isEmpty()) {
+        setPickingMode(false);
+        if (objectManager_) objectManager_->slotDisableButtons();
+        if (askSaveProject() != kGoOn) return false;
+    }
+
+    // The objects of a file that is well-formed but fails in its records
+    // are not kept either: the open project comes back.
+    GeoObjectManager* objects = GeoObjectManager::instance();
+    const GOMMemento before = objects->createMemento();
+    const bool objectsModified = objects->isModified();
+    const ProjectManager::State state = project->state();
+    setWaitCursor();
+    project->reset();
+    if (!project->openProject(file, root)) {
+        objects->restoreMemento(before);
+        objects->setModified(objectsModified);
+        project->restore(state);
+        rebuildTitle();
+        return refuse();
+    }
+    clearUndoStack();
+    unsetWaitCursor();
     rebuildTitle();
     if (objectManager_) {
-        const QList<LCGeoObject*> all = GeoObjectManager::instance()->objects();
+        const QList<LCGeoObject*> all = objects->objects();
         objectManager_->slotFocusObjects2D(GeoObjectVector(all.begin(), all.end()));
     }
     bool known = false;
@@ -224,14 +263,14 @@ bool WinBrevant::saveProject() {
 }
 
 bool WinBrevant::saveProjectAs() {
-    initLastProjectPath();
+    const QString start = projectDialogStart();
     const QString version1 =
         QStringLiteral("%1 (*.vxt)").arg(QCoreApplication::translate("Filter", "Projektdateien Version 1"));
     const QString version2 =
         QStringLiteral("%1 (*.vxt)").arg(QCoreApplication::translate("Filter", "Projektdateien Version 2"));
     QString selected = version1;
     QString file = Prompt::current().saveFileNameAndFilter(
-        this, tr("Speichern unter: Bitte wählen Sie einen Dateinamen für das Projekt"), lastProjectPath_,
+        this, tr("Speichern unter: Bitte wählen Sie einen Dateinamen für das Projekt"), start,
         QStringLiteral("%1;;%2").arg(version1, version2), &selected);
     if (file.isEmpty()) return false;
     ensureFileExtension(file, QStringLiteral(".vxt"));

@@ -55,6 +55,7 @@ void follow(QAbstractButton* button, bool on) {
 // Leaving a tab ends what its buttons started: 2D measuring and zooming,
 // point creation, adding line points.
 void WinBrevant::slot_Ribbon_Changed(int index) {
+    if (QWidget* tab = Ribbon->widget(index); tab && tab != tab_Routing) tabBeforeRouting_ = tab;
     if (index != 2 && !win2D_->ASelect->isChecked()) {
         win2D_->ASelect->trigger();
         setOrientButtons(0);

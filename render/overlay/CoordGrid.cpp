@@ -12,6 +12,7 @@
 #include "geometry/core/BBox2D.h"
 #include "render/Camera.h"
 #include "render/overlay/OverlayFrame.h"
+#include "render/overlay/ScaleInfo.h"
 
 namespace {
 
@@ -278,7 +279,7 @@ void CoordGrid::draw(const DispManager* display) {
     // earlier zones' labels came out again on top of themselves (darker) and
     // a northing met in two zones showed at both places, though its list
     // keeps one label.
-    drawLabels();
+    drawLabels(frame);
 
     lastStep_ = step;
     doneLeft_.swap(left_);
@@ -290,19 +291,23 @@ void CoordGrid::draw(const DispManager* display) {
     OverlayFrame::endPixels();
 }
 
-void CoordGrid::drawLabels() const {
+void CoordGrid::drawLabels(const OverlayFrame& frame) const {
     const GlttFont& font = fonts.textFont();
     const GlttFont& filled = fonts.filled();
     glColor3f(0.0f, 0.0f, 0.0f);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    ScaleInfo::Band bar;
+    const bool withBar = ScaleInfo::band(frame, bar);
     float llx, lly, urx, ury;
     leftBand_ = 0;
     for (const Label& label : left_) {
         const std::string text = toFontText(label.text);
         filled.boundingBox(text, llx, lly, urx, ury);
-        if (showLeftLabels) {
+        const float pos = static_cast<float>(label.position);
+        const bool onBar = withBar && urx + 2.0f > bar.left && ury + pos + 4.0f > bar.bottom &&
+                           lly + pos + 2.0f < bar.top;
+        if (showLeftLabels && !onBar) {
             leftBand_ = std::max(leftBand_, static_cast<int>(std::ceil(urx)) + 3);
-            const float pos = static_cast<float>(label.position);
             glEnable(GL_BLEND);
             glColor4f(1.0f, 1.0f, 1.0f, 0.7f);
             glRectf(llx, lly + pos + 2.0f, urx + 2.0f, ury + pos + 4.0f);

@@ -26,6 +26,7 @@
 
 class Camera;
 class DispManager;
+struct OverlayFrame;
 
 class CoordGrid : public QObject {
 public:
@@ -80,7 +81,9 @@ public:
     bool showBottomLabels = true;
 
 private:
-    void drawLabels() const;
+    // Left labels that would lie on the scale bar's box (`frame`'s) are
+    // left out: the bar stays readable.
+    void drawLabels(const OverlayFrame& frame) const;
 
     std::vector<Label> left_, bottom_;
     std::vector<Label> doneLeft_, doneBottom_;

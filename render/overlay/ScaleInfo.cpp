@@ -44,6 +44,36 @@ ScaleInfo::Bar ScaleInfo::barFor(double quarterLength) {
     return bar;
 }
 
+namespace {
+
+// The geometry of the bar in a picture: its scale factor, the margin to the
+// left edge and the base line (pixels from the bottom), near the top-left.
+struct Geometry {
+    double fontSize, f, g;
+    int m, b;
+};
+
+Geometry geometryOf(const OverlayFrame& frame) {
+    Geometry out;
+    out.fontSize = std::max(double(frame.height / 70), std::round(11.0 * frame.pixelRatio));
+    out.f = out.fontSize / 11.0;
+    out.g = frame.pixelRatio;
+    out.m = static_cast<int>(0.05 * frame.height);
+    out.b = static_cast<int>(frame.height - 0.05 * frame.height);
+    return out;
+}
+
+}  // namespace
+
+bool ScaleInfo::band(const OverlayFrame& frame, Band& out) {
+    if (ConfigManager::instance()->getMap2DMassstab() == 0) return false;
+    const Geometry geo = geometryOf(frame);
+    out.left = geo.m - 12.0 * geo.g;
+    out.bottom = geo.b - 17.0 * geo.f;
+    out.top = geo.b + 12.0 * geo.f;
+    return true;
+}
+
 void ScaleInfo::draw(const DispManager* display) {
     if (!camera || !fonts.usable()) return;
     OverlayFrame frame;
@@ -51,10 +81,10 @@ void ScaleInfo::draw(const DispManager* display) {
     const int width = frame.width, height = frame.height;
     const Camera& cam = *frame.camera;
 
-    fontSize = std::max(double(height / 70), std::round(11.0 * frame.pixelRatio));
-    const double f = fontSize / 11.0, g = frame.pixelRatio;
-    const int m = static_cast<int>(0.05 * height);
-    const int b = static_cast<int>(height - 0.05 * height);
+    const Geometry geo = geometryOf(frame);
+    fontSize = geo.fontSize;
+    const double f = geo.f, g = geo.g;
+    const int m = geo.m, b = geo.b;
     if (!fonts.ensureSize(static_cast<int>(fontSize))) return;
     lineHeight = fonts.lineHeight();
     if (ConfigManager::instance()->getMap2DMassstab() == 0) return;

@@ -16,6 +16,7 @@
 
 class Camera;
 class DispManager;
+struct OverlayFrame;
 
 class ScaleInfo : public QObject {
 public:
@@ -39,6 +40,15 @@ public:
         QString unit;    // "m" or "km"
     };
     static Bar barFor(double quarterLength);
+
+    // Where the bar's box lies in the full picture of `frame` (pixels from
+    // its bottom left): its left edge and its bottom and top; its right end
+    // follows the map. False when the setting hides the bar. Texts at the
+    // left edge (the grid's labels) keep out of this band.
+    struct Band {
+        double left = 0.0, bottom = 0.0, top = 0.0;
+    };
+    static bool band(const OverlayFrame& frame, Band& out);
 
     bool usable() const { return fonts.usable(); }
 

@@ -13,7 +13,8 @@
 namespace {
 
 TEST(DeviceCapabilitiesTest, EveryClassAnswersItsRowOfTheTable) {
-    // Columns: Garmin, Magellan, Suunto, Navibe, Suunto without its library.
+    // Columns: Garmin (on a drive, which counts what the unit holds), Magellan,
+    // Suunto, Navibe, Suunto without its library.
     using Query = bool (GPSModels::*)();
     const struct {
         const char* name;
@@ -23,17 +24,17 @@ TEST(DeviceCapabilitiesTest, EveryClassAnswersItsRowOfTheTable) {
         {"canTestPort", &GPSModels::canTestPort, "FFTFF"},
         {"canSearchPorts", &GPSModels::canSearchPorts, "FFTFF"},
         {"supportsTracks", &GPSModels::supportsTracks, "TTTTF"},
-        {"canCountTracks", &GPSModels::canCountTracks, "FFTTF"},
+        {"canCountTracks", &GPSModels::canCountTracks, "TFTTF"},
         {"canNameTracks", &GPSModels::canNameTracks, "FFFFF"},
         {"canLoadSingleTrack", &GPSModels::canLoadSingleTrack, "FFTFF"},
         {"canSendTracks", &GPSModels::canSendTracks, "TTFFF"},
         {"supportsRoutes", &GPSModels::supportsRoutes, "TTTTF"},
-        {"canCountRoutes", &GPSModels::canCountRoutes, "FFTFF"},
+        {"canCountRoutes", &GPSModels::canCountRoutes, "TFTFF"},
         {"canNameRoutes", &GPSModels::canNameRoutes, "FFTFF"},
         {"canLoadSingleRoute", &GPSModels::canLoadSingleRoute, "FFTTF"},
         {"canSendRoutes", &GPSModels::canSendRoutes, "TTTTF"},
         {"supportsWaypoints", &GPSModels::supportsWaypoints, "TTFTF"},
-        {"canCountWaypoints", &GPSModels::canCountWaypoints, "FFFFF"},
+        {"canCountWaypoints", &GPSModels::canCountWaypoints, "TFFFF"},
         {"canLoadSingleWaypoint", &GPSModels::canLoadSingleWaypoint, "FFFFF"},
         {"canSendWaypoints", &GPSModels::canSendWaypoints, "TTFTF"},
         {"supportsSerialConnection", &GPSModels::supportsSerialConnection, "FTTTT"},

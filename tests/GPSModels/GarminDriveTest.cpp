@@ -2,7 +2,7 @@
 // "Garmin/GarminDevice.xml" among the mount points (the list of our own
 // variable, and /proc/self/mounts with tmpfs mounts where the test may
 // mount), the unit's GPX files read into records (the hand-written ride of
-// tests/data/GPSModels), lines written as new files in "Garmin/NewFiles"
+// tests/data/GPSModels), lines written as new files in "Garmin/GPX"
 // without replacing any, and drives that are read-only or full.
 #include "GPSModels/GarminDrive.h"
 #include "GPSModels/GarminGPS.h"
@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QTemporaryDir>
 
 #include <sys/mount.h>
@@ -47,7 +48,7 @@ QByteArray ride() {
 }
 
 QStringList newFiles(const QString& root) {
-    return QDir(root + "/Garmin/NewFiles").entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    return QDir(root + "/Garmin/GPX").entryList(QDir::Files | QDir::Hidden, QDir::Name);
 }
 
 class Mounts {
@@ -217,16 +218,86 @@ TEST(GarminDrive, FilesOverTheCapsOrBrokenFailTheRead) {
         const QString error = model.takeErrorText();
         EXPECT_TRUE(error.startsWith(QString::fromUtf8(c.error))) << c.name << ": " << error.toStdString();
     }
-    // More points than the cap, over two files.
+    // More points than the cap, over two files: refused before any point is
+    // parsed (no track is handed over), the cap in the user's digit
+    // grouping; the reads and counts of the other kinds fail at once with
+    // the same reason while the files stay as they are.
+    QByteArray many = "<gpx><trk><trkseg>";
+    for (int i = 0; i < 1200; ++i) many += "<trkpt lat=\"48.1\" lon=\"11.5\"/>";
+    many += "<!-- <trkpt lat=\"0\" lon=\"0\"/> --></trkseg></trk></gpx>";
     const QString unit = dir.filePath("points");
-    ASSERT_TRUE(makeUnit(unit, {{"a.gpx", ride()}, {"b.gpx", ride()}}));
+    ASSERT_TRUE(makeUnit(unit, {{"a.gpx", many}, {"b.gpx", many}}));
     Mounts m({unit});
     auto transport = std::make_unique<GarminDriveTransport>();
-    transport->limits.maxPoints = 15;  // one ride holds 10
+    transport->limits.maxPoints = 2000;
     GarminGPS model(std::move(transport));
+    const QLocale userLocale;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    int told = 0, taken = 0;
+    model.progress = [&](qint64, qint64) {
+        ++told;
+        return true;
+    };
+    EXPECT_FALSE(model.loadAllTracks([&](GPSTrack&, const std::function<bool(qint64, qint64)>&) {
+        ++taken;
+        return true;
+    }));
+    EXPECT_EQ(taken, 0);
+    const QString refused = QStringLiteral("Auf dem Garmin-GPS liegen mehr als 2.000 Punkte (Tracks, Routen und "
+                                           "Wegpunkte zusammen), mehr werden nicht gelesen.");
+    EXPECT_EQ(model.takeErrorText(), refused);
+    told = 0;
+    EXPECT_EQ(std::unique_ptr<std::vector<GPSRoute>>(model.loadAllRoutes()), nullptr);
+    EXPECT_EQ(model.takeErrorText(), refused);
     EXPECT_EQ(std::unique_ptr<std::vector<GPSWaypoint>>(model.loadAllWaypoints()), nullptr);
-    EXPECT_EQ(model.takeErrorText(), "Die Datei Garmin/GPX/b.gpx des Garmin-GPS kann nicht gelesen werden: zusammen "
-                                     "mehr als 15 Punkte, mehr werden nicht gelesen.");
+    EXPECT_EQ(model.takeErrorText(), refused);
+    EXPECT_EQ(model.waypointCount(), -1);
+    EXPECT_EQ(model.takeErrorText(), refused);
+    EXPECT_EQ(told, 0) << "the files were read again";
+    QLocale::setDefault(userLocale);
+    // Within the cap (the points in the comment do not count) the same
+    // files are read whole.
+    auto roomy = std::make_unique<GarminDriveTransport>();
+    roomy->limits.maxPoints = 2400;
+    GarminGPS fits(std::move(roomy));
+    EXPECT_EQ(fits.trackCount(), 2) << fits.lastError.toStdString();
+}
+
+// The counts are those the reads hand over, from the one parse that serves
+// the reads as well.
+TEST(GarminDrive, CountsAreWhatTheReadsHandOver) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString unit = dir.filePath("unit");
+    ASSERT_TRUE(makeUnit(unit, {{"Current/Current.gpx", ride()}, {"b.gpx", ride()}}));
+    Mounts m({unit});
+    GarminGPS model;
+    int told = 0;
+    model.progress = [&](qint64, qint64) {
+        ++told;
+        return true;
+    };
+    ASSERT_TRUE(model.canCountTracks() && model.canCountRoutes() && model.canCountWaypoints());
+    EXPECT_EQ(model.trackCount(), 4);
+    EXPECT_EQ(model.routeCount(), 2);
+    EXPECT_EQ(model.waypointCount(), 4);
+    EXPECT_GT(told, 0);
+    told = 0;
+    std::unique_ptr<std::vector<GPSTrack>> tracks(model.loadAllTracks());
+    std::unique_ptr<std::vector<GPSRoute>> routes(model.loadAllRoutes());
+    std::unique_ptr<std::vector<GPSWaypoint>> waypoints(model.loadAllWaypoints());
+    ASSERT_TRUE(tracks && routes && waypoints);
+    EXPECT_EQ(tracks->size(), 4u);
+    EXPECT_EQ(routes->size(), 2u);
+    EXPECT_EQ(waypoints->size(), 4u);
+    EXPECT_EQ(told, 0) << "parsed again";
+    // Counted again after the reads: the same.
+    EXPECT_EQ(model.trackCount(), 4);
+
+    Mounts none({});
+    GarminGPS nothing;
+    EXPECT_EQ(nothing.trackCount(), -1);
+    EXPECT_EQ(nothing.takeErrorText(), QStringLiteral("Es wurde kein Garmin-GPS gefunden."));
 }
 
 // One parse of the unit's files serves the reads of tracks, routes and
@@ -348,17 +419,21 @@ TEST(GarminDrive, SentListsBecomeNewFilesThatReplaceNothing) {
     // limit.
     EXPECT_EQ(files, QStringList({"Brunnen.gpx", "Leer.gpx", "Rund_um .._den See.gpx", "Rund_um .._den See_1.gpx",
                                   "Rund_um .._den See_2.gpx"}));
-    // What was written reads back as the unit would read it.
-    const QString current = unit + "/Garmin/GPX/Current";
-    QDir().mkpath(current);
-    ASSERT_TRUE(QFile::copy(unit + "/Garmin/NewFiles/Rund_um .._den See.gpx", current + "/Current.gpx"));
+    // What was written reads back as the unit's own: the three tracks and
+    // the waypoint.
     std::unique_ptr<std::vector<GPSTrack>> back(model.loadAllTracks());
     ASSERT_NE(back, nullptr);
-    ASSERT_EQ(back->size(), 1u);
-    EXPECT_EQ(back->front().name, QStringLiteral("Rund/um ../den See"));
-    ASSERT_EQ(back->front().points.size(), 2u);
-    EXPECT_NEAR(back->front().points[1].latitude, 48.2, 1e-9);
-    EXPECT_NEAR(back->front().points[1].altitude, 510, 1e-9);
+    ASSERT_EQ(back->size(), 3u);
+    for (const GPSTrack& t : *back) {
+        EXPECT_EQ(t.name, QStringLiteral("Rund/um ../den See"));
+        ASSERT_EQ(t.points.size(), 2u);
+        EXPECT_NEAR(t.points[1].latitude, 48.2, 1e-9);
+        EXPECT_NEAR(t.points[1].altitude, 510, 1e-9);
+    }
+    std::unique_ptr<std::vector<GPSWaypoint>> points(model.loadAllWaypoints());
+    ASSERT_NE(points, nullptr);
+    ASSERT_EQ(points->size(), 1u);
+    EXPECT_EQ(points->front().name(), QStringLiteral("Brunnen"));
 }
 
 TEST(GarminDrive, AReadOnlyOrFullDriveFailsAndLeavesNothing) {
@@ -382,8 +457,7 @@ TEST(GarminDrive, AReadOnlyOrFullDriveFailsAndLeavesNothing) {
             if (geteuid() == 0) GTEST_SKIP() << "this test may not mount a tmpfs";
             // Without the right to mount, a folder that may not be written.
             ASSERT_TRUE(makeUnit(unit));
-            QDir().mkpath(unit + "/Garmin/NewFiles");
-            QFile(unit + "/Garmin/NewFiles").setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+            QFile(unit + "/Garmin/GPX").setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
         } else {
             ASSERT_TRUE(makeUnit(unit));
             if (c.readOnly) {
@@ -424,10 +498,9 @@ TEST(GarminDrive, LinksOnTheUnitAreNotFollowed) {
         bool read, write;    // fails the read, the write
     } cases[] = {
         {"Garmin", "Garmin", true, true},
-        {"Garmin/GPX", "Garmin/GPX", true, false},
+        {"Garmin/GPX", "Garmin/GPX", true, true},
         {"Garmin/GPX/Archive", "Garmin/GPX/Archive", true, false},
         {"Garmin/GPX/Current", "Garmin/GPX/Current", true, false},
-        {"Garmin/NewFiles", "Garmin/GPX", false, true},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -461,6 +534,16 @@ TEST(GarminDrive, LinksOnTheUnitAreNotFollowed) {
             EXPECT_TRUE(model.sendTracks({track})) << model.lastError.toStdString();
         }
     }
+    // A link that leads nowhere (here to itself, `Current -> Current`) is
+    // refused the same way, not taken for a unit without tracks.
+    const QString unit = dir.filePath("dangling");
+    ASSERT_TRUE(makeUnit(unit, {{"b.gpx", ride()}}));
+    ASSERT_EQ(::symlink("Current", QFile::encodeName(unit + "/Garmin/GPX/Current").constData()), 0);
+    Mounts m({unit});
+    GarminGPS model;
+    EXPECT_EQ(std::unique_ptr<std::vector<GPSTrack>>(model.loadAllTracks()), nullptr);
+    EXPECT_EQ(model.takeErrorText(), QStringLiteral("„Garmin/GPX/Current“ auf dem Garmin-GPS ist ein symbolischer Link. "
+                                                    "Links führen vom Gerät weg und werden nicht verfolgt."));
 }
 
 // Without a unit every transfer says so: the sent tracks and routes with

@@ -100,7 +100,8 @@ TEST_F(GarminTest, AnswersTheCapabilityQueries) {
     EXPECT_TRUE(model.canSendRoutes());
     EXPECT_TRUE(model.canSendWaypoints());
     EXPECT_TRUE(model.canSplitTracks());
-    EXPECT_FALSE(model.canCountTracks());
+    EXPECT_FALSE(model.canCountTracks()) << "a transport of text blocks only";
+    EXPECT_TRUE(drive.canCountTracks());
     EXPECT_FALSE(model.canLoadSingleTrack());
     EXPECT_FALSE(model.canNameRoutes());
     EXPECT_FALSE(model.canLoadSingleRoute());

@@ -247,12 +247,23 @@ TEST_F(ProjectFileTest, HostileFilesFailCleanly) {
         {"arrow type -1", replaced("<ArrowType>0</ArrowType>", "<ArrowType>-1</ArrowType>")},
         {"marker type 12", replaced("<MarkerType>0</MarkerType>", "<MarkerType>12</MarkerType>")},
     };
+    const QString good = copyFixture("demo-2.0.vxt");
     for (const Case& c : cases) {
         const QString file = QString::fromStdString(dir.file("feind.vxt"));
         test::writeFile(file.toStdString(), c.text);
         pm()->reset();
         EXPECT_FALSE(pm()->openProject(file)) << c.name;
-        EXPECT_LE(gom()->objectCount(), 12) << c.name;
+        EXPECT_EQ(gom()->objectCount(), 0) << c.name << ": nothing of a refused file stays";
+        // Added to an open project, the file adds nothing either; the
+        // project keeps its name, objects and unsaved state.
+        ASSERT_TRUE(pm()->openProject(good));
+        const int objects = gom()->objectCount();
+        const QString name = pm()->projectName();
+        EXPECT_FALSE(pm()->addProject(file)) << c.name;
+        EXPECT_EQ(gom()->objectCount(), objects) << c.name;
+        EXPECT_EQ(pm()->projectName(), name) << c.name;
+        EXPECT_FALSE(pm()->isModified()) << c.name;
+        EXPECT_EQ(pm()->fileName(), good) << c.name;
     }
     // A bad routing count costs no line: the routed line keeps its three
     // routing points, made-up ones are added only for a believable count.

@@ -245,10 +245,19 @@ TEST(GpsAssistantModels, SelectModelAndSettings) {
     GPSModels* navibe = gps.models()[1].get();
     EXPECT_EQ(gps.currentModel(), garmin);
 
+    // The serial port and speed follow the serial choice: greyed out with it
+    // for a Garmin unit on a drive, open for the Navibe unit on its port.
+    gps.selectModel(QStringLiteral("Garmin GPS"));
+    EXPECT_FALSE(gps.radio_SerialConnect->isEnabled());
+    EXPECT_FALSE(gps.combo_SerialPort->isEnabled());
+    EXPECT_FALSE(gps.combo_SerialBaud->isEnabled());
     gps.selectModel(QStringLiteral("Navibe GPS"));
     EXPECT_EQ(gps.currentModel(), navibe);
     EXPECT_EQ(gps.lblDevice->text(), QStringLiteral("Navibe GPS"));
     EXPECT_FALSE(gps.radio_USBConnect->isEnabled());
+    EXPECT_TRUE(gps.radio_SerialConnect->isEnabled());
+    EXPECT_TRUE(gps.combo_SerialPort->isEnabled());
+    EXPECT_TRUE(gps.combo_SerialBaud->isEnabled());
     EXPECT_EQ(gps.edit_MaxTrackPoint->text(), QLocale().toString(navibe->maxTrackPoints));
     EXPECT_EQ(gps.edit_MaxRoutePoint->text(), QLocale().toString(navibe->maxRoutePoints));
     gps.selectModel(QStringLiteral("Magellan GPS"));

@@ -131,6 +131,16 @@ TEST_F(ObjCmdFileRuns, LastOfThreeFailsWithOnlyAnOkBox) {
 
 TEST_F(ObjCmdFileRuns, SingleFailedFileIsReportedAndItsFolderKept) {
     const QString missing = dir_.path() + QStringLiteral("/weg/fehlt.gpx");
+    // The open project, saved: failed imports leave it as it was.
+    gom()->addObjectNamed(new POI(9.2, 48.7), QStringLiteral("Vorher"));
+    gom()->clearModified();
+    for (const QByteArray& damaged : {QByteArray("<gpx><wpt lat=\"48.7\" lon=\"9.2\"><name>Halb"),
+                                      QByteArray("<kml/>")}) {
+        RecordingPrompt quiet;
+        importFiles(nullptr, {write("kaputt.gpx", damaged)}, -1, {});
+        EXPECT_EQ(names(), QStringList({"Vorher"})) << damaged.constData();
+        EXPECT_FALSE(gom()->isModified()) << damaged.constData();
+    }
     RecordingPrompt prompt;
     EXPECT_TRUE(importFiles(nullptr, {missing}, -1, count_));
     ASSERT_EQ(prompt.boxes().size(), 1);

@@ -9,9 +9,13 @@
 #include "tests/gui/ObjectManagerSupport.h"
 #include "tests/support/GermanLocale.h"
 
+#include <QCoreApplication>
 #include <QLocale>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableWidget>
+#include <QScreen>
+#include <QTest>
 #include <QUndoStack>
 
 #include <gtest/gtest.h>
@@ -105,6 +109,10 @@ TEST_F(PathPointEditTest, FormAndColumnsByTheValuesThePointsCarry) {
     EXPECT_EQ(headers(), "Rechts: |Hoch:   |Höhe");
     EXPECT_EQ(row(0), "3500100|5400200|812.5");
     EXPECT_EQ(row(1), "3500150|5400250|---");
+    table.show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return table.tableWidget->horizontalScrollBar()->maximum() == 0; }))
+        << "the height column shows whole";
+    table.hide();
 
     // Every kind of value, in the table's order, six significant digits.
     PathPoint full = at(100, 200);
@@ -121,6 +129,15 @@ TEST_F(PathPointEditTest, FormAndColumnsByTheValuesThePointsCarry) {
     EXPECT_EQ(headers(), "Rechts: |Hoch:   |Höhe|Zeit|Steigung|Geschwindigkeit|Puls|Leistung|Trittfrequenz");
     EXPECT_EQ(row(0), "3500100|5400200|1234.57|9:05:07, Montag, 3.8.2026|-7.25|12|1.5e+07|0.000123457|88");
     EXPECT_EQ(row(1), "3500150|5400250|---|---|---|---|---|---|---");
+    // The window widens to its columns, as far as the screen allows: every
+    // value shows whole, unscrolled.
+    table.show();
+    QTableWidget* t = table.tableWidget;
+    const int screenWidth = table.screen()->availableGeometry().width();
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return table.width() > 258 && (t->horizontalScrollBar()->maximum() == 0 || table.width() == screenWidth);
+    })) << table.width();
+    table.hide();
 
     // The coordinates of a built table can be typed over, the values cannot.
     EXPECT_TRUE(cell(0, 0)->flags() & Qt::ItemIsEditable);

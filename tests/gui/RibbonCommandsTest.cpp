@@ -20,6 +20,7 @@
 #include "gui/Views/Win3D.h"
 #include "gui/TiravelGUI/WinBrevant.h"
 #include "gui/Views/Viewer2D.h"
+#include "gui/Routing/WinRouting.h"
 #include "routing/RoutingEngine.h"
 #include "services/CloudConnection.h"
 #include "tests/gui/CloudTestSupport.h"
@@ -801,6 +802,27 @@ TEST_F(RibbonRelays, ObjectPageEndsRouting) {
     w->toolBox->setCurrentWidget(w->page_Objekte);
     EXPECT_EQ(RoutingEngine::instance()->path(), nullptr);
     EXPECT_EQ(w->Ribbon->indexOf(w->tab_Routing), -1);
+}
+
+// "Bearbeitung beenden" takes the routing tab away and leaves the ribbon
+// where the route was begun (not on the routing tab's neighbour "Hilfe"),
+// or on the tab the user went to meanwhile.
+TEST_F(RibbonRelays, EndingARouteKeepsTheRibbonTab) {
+    TestProduct product;
+    auto w = makeWindow();
+    w->setRoutingNetwork(true, false);
+    for (QWidget* meanwhile : {static_cast<QWidget*>(nullptr), static_cast<QWidget*>(w->tab_Ansicht)}) {
+        SCOPED_TRACE(meanwhile ? "moved to Ansicht" : "on the routing tab");
+        w->tb_create_object_routing->setEnabled(true);
+        w->slot_create_object_routing();
+        ASSERT_EQ(w->Ribbon->currentWidget(), w->tab_Routing);
+        if (meanwhile) w->Ribbon->setCurrentWidget(meanwhile);
+        ASSERT_NE(w->routingPanel(), nullptr);
+        w->routingPanel()->tbEndRouting->setEnabled(true);
+        w->routingPanel()->tbEndRouting->click();
+        EXPECT_EQ(w->Ribbon->indexOf(w->tab_Routing), -1);
+        EXPECT_EQ(w->Ribbon->currentWidget(), meanwhile ? meanwhile : w->tab_Erstellen);
+    }
 }
 
 TEST_F(RibbonRelays, ToolWindowSwitches) {

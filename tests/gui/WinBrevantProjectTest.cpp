@@ -2,14 +2,17 @@
 // with their filters, closing, the recent-project menu, the product switch,
 // the data-disc prompt, and a round trip of the demo project.
 #include "LCGeoObj/GeoObjectManager.h"
+#include "LCGeoObj/Commands.h"
 #include "LCGeoObj/POI.h"
 #include "LCGeoObj/ProjectManager.h"
+#include "UtilsLib/QtUndoStack.h"
 #include "app/ConfigManager.h"
 #include "app/Prompt.h"
 #include "app/UserDatabase.h"
 #include "app/WinOptions.h"
 #include "app/mapservices/RemoteTiles.h"
 #include "features/FeatureManager.h"
+#include "gui/ObjectManager/WinObject.h"
 #include "gui/Views/Win3D.h"
 #include "gui/TiravelGUI/WinBrevant.h"
 #include "gui/TiravelGUI/WinSelectProjectFile.h"
@@ -21,10 +24,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QMenu>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -347,6 +352,182 @@ TEST_F(ProjectHandling, PropertiesAndBrowser) {
     browser->slotOpen();
     EXPECT_EQ(pm->fileName(), tour);
     EXPECT_EQ(browser->result(), QDialog::Accepted);
+}
+
+// A file that cannot be opened, whether damaged, broken in its records or
+// gone since the recent-project menu was built, leaves the open, changed
+// project as it was: its objects, title, undo steps and unsaved changes.
+TEST_F(ProjectHandling, AFailedLoadKeepsTheOpenProject) {
+    // A project file to damage: one point, saved in format 2.
+    ProjectManager* pm = ProjectManager::instance();
+    pm->reset();
+    pm->newProject(QStringLiteral("Quelle"));
+    GeoObjectManager::instance()->addObject(new POI(5, 5));
+    const QString source = file("quelle.vxt");
+    ASSERT_TRUE(pm->saveProjectAs(source, 2.0));
+    QFile in(source);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray good = in.readAll();
+    in.close();
+    ASSERT_TRUE(good.contains("<count>1</count>"));
+    const auto write = [this](const char* name, const QByteArray& bytes) {
+        QFile out(file(name));
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+        return file(name);
+    };
+    const QString truncated = write("truncated.vxt", good.left(good.size() / 2));
+    const QString records = write("records.vxt", QByteArray(good).replace("<count>1</count>", "<count>2</count>"));
+    const QString gone = file("gone.vxt");
+    // The open project: saved with one point.
+    pm->reset();
+    pm->newProject(QStringLiteral("Tour"));
+    GeoObjectManager::instance()->addObject(new POI(1, 1));
+    const QString tour = file("tour.vxt");
+    ASSERT_TRUE(pm->saveProjectAs(tour, 2.0));
+
+    struct Case {
+        const char* what;
+        std::function<bool()> load;
+        bool asked;  // the save question before the file's records are read
+    } const cases[] = {
+        {"recent entry gone",
+         [&] {
+             // Listed in the menu, then deleted.
+             write("gone.vxt", good);
+             addRecent(gone);
+             window->updateRecentProjects();
+             QAction* entry = nullptr;
+             for (QAction* a : window->recentMenu()->actions())
+                 if (a->data().toString() == gone) entry = a;
+             EXPECT_NE(entry, nullptr);
+             QFile::remove(gone);
+             window->slotMenuTriggered(entry);
+             return pm->fileName() != tour;
+         },
+         false},
+        {"damaged file", [&] { return window->loadProject(truncated); }, false},
+        {"damaged file chosen in the dialog", [&] { return window->loadProject(QString()); }, false},
+        {"records broken", [&] { return window->loadProject(records); }, true},
+    };
+    QtUndoStack* undo = QtUndoStack::instance(qApp);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Open, then changed: a second point, not saved, one undo step.
+        pm->reset();
+        ASSERT_TRUE(window->loadProject(tour));
+        GeoObjectManager::instance()->addObject(new POI(2, 2));
+        auto* step = new CmdGomChanged(QStringLiteral("Objekt erstellt"));
+        step->setBefore(GeoObjectManager::instance()->createMemento());
+        undo->push(step);
+        const int steps = undo->stack()->count();
+        const QString title = window->windowTitle();
+        ASSERT_EQ(pm->objectCount(), 2);
+
+        RecordingPrompt prompt;
+        prompt.answer(QMessageBox::No);  // the save question, when asked: not saved
+        prompt.answerFiles({truncated});
+        EXPECT_FALSE(c.load());
+        QStringList titles;
+        for (const auto& box : prompt.boxes())
+            if (box.kind != RecordingPrompt::OpenFileBox) titles << box.title;
+        QStringList expected;
+        if (c.asked) expected << "Projekt schließen";
+        expected << "Projekt laden";
+        EXPECT_EQ(titles, expected);
+        EXPECT_EQ(pm->fileName(), tour);
+        EXPECT_EQ(pm->objectCount(), 2);
+        EXPECT_EQ(pm->projectName(), "Tour");
+        EXPECT_TRUE(pm->isModified()) << "the unsaved changes stay";
+        EXPECT_EQ(window->windowTitle(), title);
+        EXPECT_EQ(undo->stack()->count(), steps) << "the undo steps stay";
+        undo->clear();
+    }
+    EXPECT_FALSE(window->recentProjectFiles().contains(gone)) << "a gone file leaves the menu";
+}
+
+// The project dialogs open in the project folder: the product's, made when
+// it is missing, and a device's folder that an import from a unit opened
+// changes neither where they open nor the last import folder; an import of
+// the user's own files remembers its folder.
+class ProjectFolders : public ProjectHandling {
+protected:
+    QString keys() const override {
+        return QStringLiteral("<PROJECT_BASE>Testkarte/Projekte/</PROJECT_BASE>"
+                              "<IMPORT_BASE>Testkarte/Import/</IMPORT_BASE>");
+    }
+};
+
+TEST_F(ProjectFolders, DialogsOpenInTheProjectFolderAfterADeviceRead) {
+    const QString projects = Product::current()->getProjectBase();
+    ASSERT_TRUE(projects.endsWith("Testkarte/Projekte/"));
+    ASSERT_FALSE(QFileInfo::exists(projects));
+    ConfigManager* config = ConfigManager::instance();
+    config->setProjectDir(QString());
+    config->setImportDir(QString());
+    const QString importBase = config->getImportDir();
+
+    // A unit's track folder, read through the device import.
+    const QString unit = file("GARMIN/Garmin/GPX");
+    ASSERT_TRUE(QDir().mkpath(unit));
+    {
+        QFile gpx(unit + "/Current.gpx");
+        ASSERT_TRUE(gpx.open(QIODevice::WriteOnly));
+        gpx.write("<?xml version=\"1.0\"?><gpx version=\"1.1\" xmlns=\"http://www.topografix.com/GPX/1/1\">"
+                  "<trk><name>Runde</name><trkseg><trkpt lat=\"48.1\" lon=\"11.5\"/><trkpt lat=\"48.2\" "
+                  "lon=\"11.6\"/></trkseg></trk></gpx>");
+    }
+    ProjectManager::instance()->newProject(QStringLiteral("Neu"));
+    RecordingPrompt prompt;
+    prompt.answerFiles({unit + "/Current.gpx"});
+    window->objectManager()->importFilesDialog(unit);
+    ASSERT_EQ(prompt.boxes().size(), 1);
+    EXPECT_EQ(prompt.boxes()[0].text, unit) << "the device's folder";
+    EXPECT_EQ(config->getImportDir(), importBase) << "a device's folder is not the last import folder";
+
+    // Each project dialog after it: Save As of the new project, Open, Add.
+    struct Dialog {
+        const char* what;
+        std::function<void()> open;
+    } const dialogs[] = {
+        {"Speichern unter (a new project)", [&] { window->saveProject(); }},
+        {"Laden", [&] { window->slotLoadProject(); }},
+        {"Hinzuladen", [&] { window->slotAddProject(); }},
+    };
+    for (const Dialog& d : dialogs) {
+        SCOPED_TRACE(d.what);
+        prompt.clear();
+        d.open();  // cancelled
+        ASSERT_FALSE(prompt.boxes().isEmpty());
+        EXPECT_EQ(prompt.boxes().back().text, projects);
+        EXPECT_TRUE(QFileInfo(projects).isDir()) << "made, so that the dialog opens there";
+    }
+
+    // A project saved in another folder: the next dialog opens on it.
+    const QString elsewhere = file("Touren/harz.vxt");
+    ASSERT_TRUE(QDir().mkpath(file("Touren")));
+    prompt.clear();
+    prompt.answerFiles({elsewhere});
+    ASSERT_TRUE(window->saveProjectAs());
+    prompt.clear();
+    window->slotLoadProject();
+    EXPECT_EQ(prompt.boxes().back().text, elsewhere);
+    // That folder gone: the project folder again, not wherever the last
+    // dialog was.
+    ASSERT_TRUE(QDir(file("Touren")).removeRecursively());
+    prompt.clear();
+    window->slotLoadProject();
+    EXPECT_EQ(prompt.boxes().back().text, projects);
+
+    // The user's own import remembers its folder.
+    const QString own = file("Eigene");
+    ASSERT_TRUE(QDir().mkpath(own));
+    ASSERT_TRUE(QFile::copy(unit + "/Current.gpx", own + "/runde.gpx"));
+    prompt.clear();
+    prompt.answerFiles({own + "/runde.gpx"});
+    window->objectManager()->slotImport();
+    EXPECT_EQ(prompt.boxes().front().text, importBase);
+    EXPECT_EQ(QDir(config->getImportDir()).absolutePath(), QDir(own).absolutePath());
 }
 
 class ProjectSwitch : public ProjectHandling {};

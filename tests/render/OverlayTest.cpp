@@ -252,3 +252,50 @@ TEST_F(Overlays, GridLabelsAcrossTwoZonesAreDrawnOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// A left label that would lie on the scale bar's box in the top-left corner
+// is left out while the bar is shown; the other labels stay.
+TEST_F(Overlays, LeftLabelsKeepOffTheScaleBar) {
+    const int width = 900, height = 500;
+    test::GLTarget target(width, height);
+    ASSERT_TRUE(target.ok());
+    ConfigManager* cfg = ConfigManager::instance();
+    const QColor savedColour = cfg->getGridColor();
+    cfg->setGridColor(Qt::black);
+    // 10 m a pixel; the northing 5407000 crosses the left edge 470 pixels
+    // up, in the bar's band (base line 475, 17 below and 12 above it).
+    Camera camera = downCamera(5000, 4800, heightFor(10, height), width, height);
+    CoordGrid grid;
+    grid.setCamera(&camera);
+    for (const bool bar : {true, false}) {
+        SCOPED_TRACE(bar ? "with the bar" : "without");
+        cfg->setMap2DMassstab(bar ? 1 : 0);
+        glViewport(0, 0, width, height);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        grid.draw();
+        glFinish();
+        bool crossing = false;
+        for (const auto& l : grid.lastLeftLabels()) crossing = crossing || (l.position > 458 && l.position < 487);
+        ASSERT_TRUE(crossing) << "a label falls into the band";
+        const QImage image = target.image();
+        // The brightest pixel of the band's rows (image rows from the top)
+        // at the left edge, and of the rows below it.
+        const auto brightest = [&image](int fromRow, int toRow) {
+            int b = 0;
+            for (int y = fromRow; y < toRow; ++y)
+                for (int x = 0; x < 40; ++x) b = std::max(b, qRed(image.pixel(x, y)));
+            return b;
+        };
+        if (bar)
+            EXPECT_EQ(brightest(height - 487, height - 458), 0) << "no label box on the bar";
+        else
+            EXPECT_GE(brightest(height - 487, height - 458), 170) << "the label is drawn";
+        EXPECT_GE(brightest(height - 458, height - 60), 170) << "the other labels are drawn";
+    }
+    cfg->setGridColor(savedColour);
+}
+
+}  // namespace

@@ -184,8 +184,11 @@ TEST_F(OffGlobePositionsTest, ProjectRecordsWithThemAreRefused) {
         test::writeFile(file.toStdString(), text);
         ProjectManager::instance()->reset();
         EXPECT_FALSE(ProjectManager::instance()->openProject(file)) << c.what;
-        // The demo's other records are read (the line of the first point is
-        // the one refused).
+        EXPECT_EQ(gom()->count(), 0) << c.what << ": a refused project is not opened in part";
+        // The record steps read the demo's other records (the line of the
+        // first point is the one refused).
+        ProjectManager::instance()->reset();
+        EXPECT_FALSE(ProjectManager::instance()->readProject(file, false)) << c.what;
         EXPECT_EQ(gom()->count(), all - 1) << c.what;
         EXPECT_EQ(firstOffGlobe(), QString()) << c.what;
     }

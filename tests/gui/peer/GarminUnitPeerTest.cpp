@@ -3,14 +3,16 @@
 // (with Garmin's heart-rate and cadence extension) of the hand-written ride
 // in tests/data/GPSModels; its values arrive in the project (counts,
 // positions within 1e-6 degrees, UTC times, heights, heart rate, cadence).
-// Lines and points sent to the unit are files in "Garmin/NewFiles" that
+// Lines and points sent to the unit are new files in "Garmin/GPX" that
 // GPSBabel reads back and xmllint finds well-formed. Skipped when gpsbabel
 // or xmllint is not installed.
 #include "LCGeoObj/PathPoint.h"
+#include "LCGeoObj/ProjectManager.h"
 #include "gui/GPS/WinGPS.h"
 #include "gui/GPS/WinGPS_Assistent.h"
 #include "tests/gui/GpsTestSupport.h"
 #include "tests/support/TestData.h"
+#include "tools/demodata/DemoData.h"
 
 #include <QDir>
 #include <QFile>
@@ -61,8 +63,8 @@ std::vector<Fix> babelPoints(const QString& gpx, const char* kind) {
 
 QStringList newFiles(const QString& unit) {
     QStringList out;
-    for (const QString& n : QDir(unit + "/Garmin/NewFiles").entryList(QDir::Files, QDir::Name))
-        out << unit + "/Garmin/NewFiles/" + n;
+    for (const QString& n : QDir(unit + "/Garmin/GPX").entryList(QDir::Files, QDir::Name))
+        out << unit + "/Garmin/GPX/" + n;
     return out;
 }
 
@@ -207,4 +209,63 @@ TEST_F(GarminUnitPeer, TheWholeNameAndTheHeightsReachTheUnit) {
     QFile gpx(files[0]);
     ASSERT_TRUE(gpx.open(QIODevice::ReadOnly));
     EXPECT_TRUE(gpx.readAll().contains("<name>Eichberg-Runde</name>"));
+}
+
+// The unit as `make gps-demo` lays it out (the demo tour's recording as
+// GPSBabel's current track): the assistant's import page counts the unit's
+// tracks as it opens, offers "Aktualisieren", and imports as many lines as
+// it counted, the tracks of GPSBabel's file.
+TEST_F(GarminUnitPeer, TheImportPageCountsTheDemoUnitsTracks) {
+    QString error;
+    const auto product = geotest::makeCurrentTestProduct(dir.path());
+    ASSERT_TRUE(demo::writeGeoObjects(dir.path(), demo::Options(), &error)) << error.toStdString();
+    ASSERT_TRUE(ProjectManager::instance()->readProject(dir.filePath(QLatin1String(demo::kDemoProject)), false));
+    auto* tour = dynamic_cast<Path*>(gom()->findObjectByName(QStringLiteral("Rundtour Hochwald")));
+    ASSERT_TRUE(tour);
+    const QString log = dir.filePath(QStringLiteral("Demo Hochwald.log"));
+    {
+        QFile f(log);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(demo::nmeaRecording(*tour));
+    }
+    ProjectManager::instance()->reset();
+    gom()->clear();
+    Product::setCurrent(nullptr);
+
+    const QString demoUnit = dir.filePath(QStringLiteral("garmin-unit"));
+    const QString current = demoUnit + "/Garmin/GPX/Current/Current.gpx";
+    ASSERT_TRUE(QDir().mkpath(demoUnit + "/Garmin/GPX/Current"));
+    ASSERT_TRUE(run("gpsbabel", {"-t", "-i", "nmea", "-f", log, "-o", "gpx,garminextensions", "-F", current}));
+    {
+        QFile device(demoUnit + "/Garmin/GarminDevice.xml");
+        ASSERT_TRUE(device.open(QIODevice::WriteOnly));
+        device.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Device "
+                     "xmlns=\"http://www.garmin.com/xmlschemas/GarminDevice/v2\"><Model><Description>Glidora "
+                     "Demo</Description></Model></Device>\n");
+    }
+    QFile babel(current);
+    ASSERT_TRUE(babel.open(QIODevice::ReadOnly));
+    const int tracks = int(babel.readAll().count("<trk>"));
+    ASSERT_GT(tracks, 0);
+    qputenv("GLIDORA_GARMIN_MOUNTS", demoUnit.toLocal8Bit());
+
+    WinGPS_Assistent gps(nullptr, "WinGPS_Assistent", true);
+    gps.selectModel(QStringLiteral("Garmin GPS"));
+    gps.button_Continue->click();
+    gps.radio_ImportTrack->setChecked(true);
+    gps.button_Continue_2->click();
+    ASSERT_EQ(gps.GPSAssistent_stack->currentIndex(), 2);
+    EXPECT_TRUE(prompt.boxes().isEmpty()) << prompt.boxes().value(0).text.toStdString();
+    EXPECT_EQ(gps.text_TrackAnz->text(), QString::number(tracks));
+    EXPECT_TRUE(gps.button_UpdateTracks->isEnabled());
+    EXPECT_TRUE(gps.group_TrackInfo->isEnabled());
+    gps.button_UpdateTracks->click();
+    EXPECT_EQ(gps.text_TrackAnz->text(), QString::number(tracks));
+    EXPECT_EQ(gps.combo_ChooseTrack->count(), tracks);
+
+    gps.button_LoadAllTracks->click();
+    EXPECT_TRUE(prompt.boxes().isEmpty()) << prompt.boxes().value(0).text.toStdString();
+    int lines = 0;
+    for (LCGeoObject* o : gom()->allObjects()) lines += o->geoObjectType() == 1 && o->isLocked();
+    EXPECT_EQ(lines, tracks);
 }
