@@ -245,7 +245,7 @@ TEST_F(DemoFeatures, NamesCategoriesAndRoutes) {
     EXPECT_EQ(categories.nameOfSubType(202), QString::fromUtf8("B\xC3\xA4" "ckerei"));
     for (int i = 0; i < categories.count(); ++i)
         for (int j = 0; j < categories.at(i)->count(); ++j)
-            EXPECT_TRUE(QFile::exists(folder() + QStringLiteral("/Features/icons/") + categories.at(i)->child(j)->imageName));
+            EXPECT_TRUE(QFile::exists(folder() + QStringLiteral("/Features/Icons/") + categories.at(i)->child(j)->imageName));
     std::unique_ptr<SQLDataSet> rows(m->connection()->query("SELECT COUNT(*) FROM StreetNames WHERE Name IN "
                                                             "('Hauptstra\xDF" "e', 'St. Peter''s Weg', '100%-Gasse', "
                                                             "'Weg_am_Bach', '\xC4hrenfeldstra\xDF" "e')"));
