@@ -13,14 +13,47 @@ QString toSlashes(const QString& path) {
 
 namespace {
 
-// The entry of `folder` whose name equals `name` without regard to case;
-// empty when there is none.
-QString findEntryIgnoringCase(const QString& folder, const QString& name) {
+// The entries of `folder` whose names equal `name` without regard to case,
+// the exact spelling first, the others in code-point order of the names
+// (whatever the locale).
+QStringList entriesIgnoringCase(const QString& folder, const QString& name) {
     QStringList entries = QDir(folder).entryList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
-    std::sort(entries.begin(), entries.end());  // by code point, whatever the locale
+    std::sort(entries.begin(), entries.end());
+    QStringList out;
     for (const QString& e : entries)
-        if (e.compare(name, Qt::CaseInsensitive) == 0) return e;
+        if (e.compare(name, Qt::CaseInsensitive) == 0) {
+            if (e == name)
+                out.prepend(e);
+            else
+                out << e;
+        }
+    return out;
+}
+
+QString joined(const QString& folder, const QString& name) {
+    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
+}
+
+// The existing path below `folder` that spells steps[i..] without regard to
+// case, trying the spellings of each step in the order entriesIgnoringCase
+// gives them: a file is found in "Icons" when a sibling "icons" holds other
+// files. Empty when there is none. `listings` bounds the folders read, so
+// a tree of many case twins costs no more than that.
+QString existingBelow(const QString& folder, const QStringList& steps, int i, int& listings) {
+    if (i == steps.size()) return folder;
+    const QString exact = joined(folder, steps[i]);
+    if (QFileInfo::exists(exact)) {
+        const QString found = existingBelow(exact, steps, i + 1, listings);
+        if (!found.isEmpty()) return found;
+    }
+    if (listings <= 0) return QString();
+    --listings;
+    for (const QString& entry : entriesIgnoringCase(folder, steps[i])) {
+        if (entry == steps[i]) continue;
+        const QString found = existingBelow(joined(folder, entry), steps, i + 1, listings);
+        if (!found.isEmpty()) return found;
+    }
     return QString();
 }
 
@@ -35,18 +68,24 @@ QString resolvePath(const QString& path, const QString& base) {
     p = QDir::cleanPath(p);
     if (QFileInfo::exists(p)) return p;
 
-    // Walk from the root; keep exact steps, match the others ignoring case.
     const QStringList steps = p.split(QLatin1Char('/'));
+    const QString root = steps.first().isEmpty() ? QStringLiteral("/") : steps.first();
+    int listings = 64;
+    const QString existing = existingBelow(root, steps, 1, listings);
+    if (!existing.isEmpty()) return existing;
+
+    // Nothing by that name yet: walk from the root, keep exact steps, match
+    // the others ignoring case; from the first step without a match the rest
+    // stays as given.
     QString result = steps.first();  // "" for an absolute path
     int i = 1;
     for (; i < steps.size(); ++i) {
         const QString folder = result.isEmpty() ? QStringLiteral("/") : result;
-        QString next =
-            folder.endsWith(QLatin1Char('/')) ? folder + steps[i] : folder + QLatin1Char('/') + steps[i];
+        QString next = joined(folder, steps[i]);
         if (!QFileInfo::exists(next)) {
-            const QString match = findEntryIgnoringCase(folder, steps[i]);
-            if (match.isEmpty()) break;
-            next = folder.endsWith(QLatin1Char('/')) ? folder + match : folder + QLatin1Char('/') + match;
+            const QStringList matches = entriesIgnoringCase(folder, steps[i]);
+            if (matches.isEmpty()) break;
+            next = joined(folder, matches.first());
         }
         result = next;
     }

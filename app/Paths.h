@@ -18,12 +18,15 @@ QString toSlashes(const QString& path);
 // ".." steps, no doubled or trailing "/"), and made absolute: a relative path
 // is taken below `base` (an empty base means the current working folder).
 //
-// Each step of the result that does not exist with its exact spelling is
-// looked up among the entries of its folder without regard to letter case;
-// the exact spelling wins when both exist, otherwise the first match in
-// code-point order of the names. From the first step that has no match at all the rest is kept as
-// given, so the result also names files and folders that are still to be
-// created.
+// The steps are matched to the entries of their folders without regard to
+// letter case. An existing file or folder is found through any spelling of
+// the folders on its way: the exactly spelled entry is tried first, then the
+// others in code-point order of their names, so a file in "Icons" is found
+// as "icons/x.png" also where a folder "icons" exists beside it. A path that
+// names nothing yet keeps the exact spelling of each step that exists, else
+// the first match in code-point order; from the first step that has no match
+// at all the rest is kept as given, so the result also names files and
+// folders that are still to be created.
 QString resolvePath(const QString& path, const QString& base = QString());
 
 // Whether `path` is `root` itself or lies below it (both cleaned, compared

@@ -141,7 +141,8 @@ void FeatureManager::resetSettings(bool keepCarried) {
 bool FeatureManager::readConfig(const QString& path) {
     viewDistances3D_.clear();
     QFile file(dataPath(path));
-    if (!file.open(QIODevice::ReadOnly)) return false;
+    configRead_ = file.open(QIODevice::ReadOnly);
+    if (!configRead_) return false;
     LineReader lines(file.readAll());
     file.close();
 
@@ -287,32 +288,63 @@ private:
     bool wasRunning_;
 };
 
+namespace {
+
+QString nativePath(const QString& path) { return QDir::toNativeSeparators(path); }
+
+// Outside data: no schema tricks, no extensions.
+void makeDefensive(SQLiteConnection& c) {
+    sqlite3_db_config(c.handle(), SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(c.handle(), SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    c.execute("PRAGMA trusted_schema=OFF;");
+}
+
+constexpr int kAllUses = FeatureManager::MapData | FeatureManager::SearchData | FeatureManager::RoutingData;
+
+}  // namespace
+
 bool FeatureManager::openDatabase() {
     const LoaderStop stop(*this);
     closeDatabase();
+    damaged_.clear();
+    problems_.clear();
     const QString mainPath = dataPath(QStringLiteral("Features/FeatureData.dbc"));
+    const QString secondPath = dataPath(QStringLiteral("Features/FeatureData2.dbc"));
+    if (!QFileInfo(mainPath).isFile()) {
+        // A product with feature settings has its feature file.
+        if (configRead_)
+            reportDataProblem(kAllUses, tr("Die Datei „%1“ fehlt: die Karte zeigt keine Straßen, Orte und Namen, "
+                                           "Suche und Routenplanung finden nichts.")
+                                            .arg(nativePath(mainPath)));
+        checkSearchFileAlone(secondPath);
+        return false;
+    }
     auto conn = std::make_unique<SQLiteConnection>();
     conn->setPath(mainPath.toUtf8().constData());
     conn->setReadOnly(true);
     conn->setMultiFile(true);
-    damaged_.clear();
     if (!conn->open()) {
-        if (QFileInfo::exists(mainPath)) checkReadable(std::string(), mainPath);
+        checkReadable(nullptr, std::string(), mainPath, kAllUses);
+        checkSearchFileAlone(secondPath);
         return false;
     }
-    // Outside data: no schema tricks, no extensions.
-    sqlite3_db_config(conn->handle(), SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-    sqlite3_db_config(conn->handle(), SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
-    conn->execute("PRAGMA trusted_schema=OFF;");
+    makeDefensive(*conn);
     connection_ = std::move(conn);
     // A file cut short or of another kind gives no features at all: the
     // database counts as not opened, and the program says so.
-    if (!checkReadable("main", mainPath)) {
+    if (!checkReadable(connection_.get(), "main", mainPath, kAllUses)) {
         closeDatabase();
+        checkSearchFileAlone(secondPath);
         return false;
     }
+    checkTables(connection_.get(), "main", mainPath,
+                {{"FeatureShapes", MapData},
+                 {"FeatureCity", MapData},
+                 {"FeaturePOI", MapData},
+                 {"StreetNames", MapData},
+                 {"StreetNamePositions", MapData},
+                 {"POICategory", SearchData}});
 
-    const QString secondPath = dataPath(QStringLiteral("Features/FeatureData2.dbc"));
     QFile second(secondPath);
     if (second.open(QIODevice::ReadOnly)) {
         second.close();
@@ -321,13 +353,17 @@ bool FeatureManager::openDatabase() {
         if (attach && attach->bindText(0, utf8.constData()) && attach->execute()) {
             // Unreadable, the search database stays detached; the map's
             // features still show.
-            if (checkReadable("secondDB", secondPath))
+            if (checkReadable(connection_.get(), "secondDB", secondPath, SearchData)) {
                 secondSchema_ = "secondDB";
-            else
+                checkTables(connection_.get(), "secondDB", secondPath, kSearchTables);
+            } else {
                 connection_->execute("DETACH DATABASE secondDB;");
+            }
         } else {
-            checkReadable(std::string(), secondPath);
+            checkReadable(nullptr, std::string(), secondPath, SearchData);
         }
+    } else {
+        checkSearchFileAlone(secondPath);
     }
     // The page cache of the attached search database as large as the main one's.
     connection_->execute("PRAGMA cache_size = 200000;");
@@ -338,9 +374,83 @@ bool FeatureManager::openDatabase() {
     return true;
 }
 
-bool FeatureManager::checkReadable(const std::string& schema, const QString& path) {
+const std::vector<FeatureManager::NeededTable> FeatureManager::kSearchTables = {
+    {"Ortsnamen", SearchData}, {"Strassen", SearchData}, {"LCAdressen", SearchData}, {"Hausnummern", SearchData}};
+
+bool FeatureManager::needsSearchFile() const {
+    // The current search panel reads places, streets and addresses there.
+    const Product* product = Product::current();
+    return configRead_ && product && product->getSearchVersion() >= 5;
+}
+
+void FeatureManager::checkSearchFileAlone(const QString& path) {
+    if (!QFileInfo::exists(path)) {
+        if (needsSearchFile())
+            reportDataProblem(SearchData,
+                              tr("Die Datei „%1“ fehlt: die Suche findet keine Orte, Straßen und Adressen.")
+                                  .arg(nativePath(path)));
+        return;
+    }
+    SQLiteConnection c;
+    c.setPath(path.toUtf8().constData());
+    c.setReadOnly(true);
+    if (!c.open()) {
+        checkReadable(nullptr, std::string(), path, SearchData);
+        return;
+    }
+    makeDefensive(c);
+    if (checkReadable(&c, "main", path, SearchData)) checkTables(&c, "main", path, kSearchTables);
+    c.close();
+}
+
+void FeatureManager::checkTables(SQLiteConnection* connection, const std::string& schema, const QString& path,
+                                 const std::vector<NeededTable>& tables) {
+    QStringList missing[3];
+    for (const NeededTable& t : tables) {
+        std::unique_ptr<SQLPreparedCommand> find(connection->prepare(
+            ("SELECT COUNT(*) FROM " + schema + ".sqlite_master WHERE type IN ('table', 'view') AND name = ? "
+             "COLLATE NOCASE")
+                .c_str()));
+        if (!find || !find->bindText(0, t.name)) continue;
+        std::unique_ptr<SQLDataSet> rows(find->executeQuery());
+        if (rows && !rows->isEof() && rows->getInt(0) > 0) continue;
+        missing[t.use == MapData ? 0 : t.use == SearchData ? 1 : 2] << QLatin1String(t.name);
+    }
+    reportMissingTables(path, MapData, missing[0]);
+    reportMissingTables(path, SearchData, missing[1]);
+    reportMissingTables(path, RoutingData, missing[2]);
+}
+
+void FeatureManager::reportMissingTables(const QString& path, int use, const QStringList& tables) {
+    if (tables.isEmpty()) return;
+    const QString what = use == MapData      ? tr("der Karte fehlen ohne sie Straßen, Orte, Namen oder Punkte")
+                         : use == SearchData ? tr("die Suche findet ohne sie nichts oder weniger")
+                                             : tr("die Routenplanung findet ohne sie keine Route");
+    const QString file = nativePath(path);
+    reportDataProblem(use, tables.size() == 1 ? tr("In der Datei „%1“ fehlt die Tabelle %2: %3.")
+                                                    .arg(file, tables.first(), what)
+                                              : tr("In der Datei „%1“ fehlen die Tabellen %2: %3.")
+                                                    .arg(file, tables.join(QStringLiteral(", ")), what));
+}
+
+QString FeatureManager::dataProblems(int uses) const {
+    QStringList lines;
+    for (const auto& [use, line] : problems_)
+        if (use & uses) lines << line;
+    return lines.join(QLatin1Char('\n'));
+}
+
+void FeatureManager::reportDataProblem(int uses, const QString& line) {
+    if (damaged_.contains(line)) return;
+    damaged_ << line;
+    problems_.emplace_back(uses, line);
+    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+}
+
+bool FeatureManager::checkReadable(SQLiteConnection* connection, const std::string& schema, const QString& path,
+                                   int uses) {
     enum Fault { None, Unreadable, Damaged, NoFeatureData } fault = Unreadable;
-    if (connection_ && !schema.empty()) {
+    if (connection && !schema.empty()) {
         // A file cut short fails every read (its header counts more pages
         // than it holds), the schema query below included. Files of a town's
         // size are also read page by page, without the slower index
@@ -350,14 +460,14 @@ bool FeatureManager::checkReadable(const std::string& schema, const QString& pat
         fault = None;
         if (QFileInfo(path).size() <= kFullCheckBytes) {
             std::unique_ptr<SQLDataSet> check(
-                connection_->query(("PRAGMA " + schema + ".quick_check(1);").c_str()));
+                connection->query(("PRAGMA " + schema + ".quick_check(1);").c_str()));
             const char* answer = check && !check->isEof() ? check->getText(0) : nullptr;
             fault = !answer ? Unreadable : std::string(answer) == "ok" ? None : Damaged;
         }
         if (fault == None) {
             // A database without any table of the feature, search or routing
             // data (an empty file is an empty database) is no such file.
-            std::unique_ptr<SQLDataSet> known(connection_->query(
+            std::unique_ptr<SQLDataSet> known(connection->query(
                 ("SELECT COUNT(*) FROM " + schema +
                  ".sqlite_master WHERE type = 'table' AND name IN ('FeatureShapes', 'FeaturePOI', 'FeatureCity', "
                  "'StreetNames', 'StreetNamePositions', 'FeatureStreetR', 'FeatureStreetSpecialR', 'Ortsnamen', "
@@ -370,7 +480,7 @@ bool FeatureManager::checkReadable(const std::string& schema, const QString& pat
         }
     }
     if (fault == None) return true;
-    const QString file = QDir::toNativeSeparators(path);
+    const QString file = nativePath(path);
     QString line;
     if (fault == Damaged)
         line = tr("Die Datei „%1“ ist beschädigt; es fehlen Straßen, Namen, Orte oder Routen.").arg(file);
@@ -378,8 +488,7 @@ bool FeatureManager::checkReadable(const std::string& schema, const QString& pat
         line = tr("Die Datei „%1“ enthält keine Kartendaten dieser Art (falscher Aufbau oder leer).").arg(file);
     else
         line = tr("Die Datei „%1“ kann nicht ganz gelesen werden (unvollständig oder beschädigt).").arg(file);
-    damaged_ << line;
-    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+    reportDataProblem(uses, line);
     // A damaged file whose pages mostly read still gives what it can.
     return fault == Damaged;
 }

@@ -126,7 +126,10 @@ public:
 
     // --- Folder, configuration and database ---------------------------------
     // Empty: the current product's installation folder.
-    void setDataFolder(const QString& folder) { dataFolder_ = folder; }
+    void setDataFolder(const QString& folder) {
+        dataFolder_ = folder;
+        configRead_ = false;
+    }
     QString dataFolder() const;
     // A product-relative path ("\" or "/", any letter case) on disk.
     QString dataPath(const QString& relative) const;
@@ -138,11 +141,26 @@ public:
     // runs the "opened" hooks on success. False, with a line in
     // damagedDatabases, also when the file is there but cannot be read.
     bool openDatabase();
-    // The feature, search and routing files that the last openDatabase found
-    // there but could not read whole (cut short, damaged, or no database of
-    // this kind): one German line per file, naming it. A file that is not
-    // there is no damage.
+    // What the feature data serve; a problem names the uses it takes away.
+    enum DataUse { MapData = 1, SearchData = 2, RoutingData = 4 };
+    // The feature, search and routing files of the product that the last
+    // openDatabase found missing (the feature file once the settings file
+    // was read, the search file for the current search panel), not readable
+    // whole (cut short, damaged, or no database of this kind) or without a
+    // table the windows read: one German line per finding, naming the file
+    // and what is missing, in the order found, each once.
     const QStringList& damagedDatabases() const { return damaged_; }
+    // Why the windows of `uses` (DataUse bits) find less or nothing: the
+    // lines of damagedDatabases that concern them, joined by line breaks;
+    // empty when their data are whole.
+    QString dataProblems(int uses) const;
+    // A later library's finding about the data it reads (the router's road
+    // graph): one more line for damagedDatabases, until the next
+    // openDatabase; a line already there is not added again.
+    void reportDataProblem(int uses, const QString& line);
+    // The line for tables of `path` that the windows of `use` (one DataUse)
+    // read and the file lacks; nothing for an empty list.
+    void reportMissingTables(const QString& path, int use, const QStringList& tables);
     // The product switch: loader stopped, services told, database closed,
     // everything reset and opened again for the current product.
     void reload();
@@ -326,7 +344,20 @@ private:
     // Whether the open connection reads the schema ("main", "secondDB")
     // whole and finds tables of the feature data in it; else a line naming
     // the file goes to damagedDatabases. False when nothing can be read.
-    bool checkReadable(const std::string& schema, const QString& path);
+    bool checkReadable(SQLiteConnection* connection, const std::string& schema, const QString& path, int uses);
+    // The tables the windows read that the schema of the open file lacks,
+    // told by a line per use.
+    struct NeededTable {
+        const char* name;
+        int use;
+    };
+    static const std::vector<NeededTable> kSearchTables;
+    void checkTables(SQLiteConnection* connection, const std::string& schema, const QString& path,
+                     const std::vector<NeededTable>& tables);
+    // The search file checked on a connection of its own, when the feature
+    // file gave none to attach it to.
+    void checkSearchFileAlone(const QString& path);
+    bool needsSearchFile() const;
     void runHooks(int which);
     void loaderLoop();
     // Wakes the loader from its sleep without work.
@@ -337,6 +368,8 @@ private:
     std::unique_ptr<TourMarker> tourMarker_;
     std::string secondSchema_;
     QStringList damaged_;
+    std::vector<std::pair<int, QString>> problems_;  // uses, line
+    bool configRead_ = false;
     std::unique_ptr<SQLPreparedCommand> statements_[StatementCount];
     std::map<int, ServiceHooks> hooks_;
     std::unique_ptr<FeatureDesignManager> ownDesigns_;

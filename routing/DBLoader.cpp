@@ -146,6 +146,15 @@ bool DBLoader::tableExists(int pass, const std::string& name) const {
     return set && !set->isEof() && set->getInt(0) > 0;
 }
 
+std::vector<std::string> DBLoader::missingGraphTables() const {
+    std::vector<std::string> out;
+    if (!connection_) return out;
+    const bool edges = hasGraph_[0] || hasGraph_[1];
+    if (!edges) out.push_back(streetTable_);
+    if (!tableExists(0, nodeTable_) && !(secondSchema_ && tableExists(1, nodeTable_))) out.push_back(nodeTable_);
+    return out;
+}
+
 std::set<std::string> DBLoader::columnsOf(int pass, const std::string& name) const {
     if (name == streetTable_ && streetColumnsRead_[pass]) return streetColumns_[pass];
     std::set<std::string> out;

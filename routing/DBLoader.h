@@ -128,6 +128,9 @@ public:
     const std::string& nodeTable() const { return nodeTable_; }
     const std::string& markerTable() const { return markerTable_; }
     bool usesLowKeys() const { return lowKeys_; }
+    // The tables of the road graph that the open database lacks (its edges,
+    // its nodes); empty without a database.
+    std::vector<std::string> missingGraphTables() const;
 
     // --- Filters of the next search (each rebuilds the statements) ---------
     void setExcludedTypes(const std::vector<std::int32_t>& types, std::int32_t routingType);

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QObject>
+#include <QStringList>
 
 #include <algorithm>
 #include <chrono>
@@ -81,6 +82,12 @@ void RoutingEngine::initLocalRouting() {
                          features_->secondSchemaName());
     router_->setBBox(features_->bbox());
     router_->setLevel(features_->defaultLevel());
+    // A feature database without the road graph: the routing panel and the
+    // product's report say so.
+    QStringList missing;
+    for (const std::string& t : router_->loader().missingGraphTables()) missing << QString::fromStdString(t);
+    features_->reportMissingTables(features_->dataPath(QStringLiteral("Features/FeatureData.dbc")),
+                                   FeatureManager::RoutingData, missing);
 }
 
 void RoutingEngine::setDatabaseSchema() {

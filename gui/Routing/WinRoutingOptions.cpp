@@ -7,6 +7,7 @@
 #include <QScrollBar>
 
 #include "app/Prompt.h"
+#include "features/FeatureManager.h"
 #include "gui/Routing/WinRouting.h"
 #include "routing/RoutingEngine.h"
 
@@ -277,6 +278,9 @@ void WinRoutingOptions::resizeEvent(QResizeEvent* event) {
 
 void warnIfNoRoute(QWidget* parent, const char* context) {
     if (!RoutingEngine::instance()->noRoute()) return;
+    // Without the road graph the reason is told with it.
+    const QString why = FeatureManager::instance()->dataProblems(FeatureManager::RoutingData);
+    const QString text = QCoreApplication::translate(context, "Es wurde keine passende Route gefunden!");
     Prompt::warning(parent, QCoreApplication::translate(context, "Routing"),
-                    QCoreApplication::translate(context, "Es wurde keine passende Route gefunden!"));
+                    why.isEmpty() ? text : text + QStringLiteral("\n\n") + why);
 }

@@ -39,6 +39,11 @@ QIcon categoryIcon(const QString& image) {
     return QFileInfo(path).isFile() ? QIcon(path) : QIcon();
 }
 
+QString nothingFoundText(const QString& plain) {
+    const QString why = FeatureManager::instance()->dataProblems(FeatureManager::SearchData);
+    return why.isEmpty() ? plain : plain + QLatin1Char('\n') + why;
+}
+
 std::vector<int> parseIdList(const QString& text) {
     std::vector<int> ids;
     for (const QString& piece : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {

@@ -31,6 +31,10 @@ QString postcodeText(const QString& text);
 // that a file name of the database cannot leave "Features/Icons/".
 QIcon categoryIcon(const QString& image);
 
+// The text of an empty result: `plain`, and below it why the search could
+// find nothing when the product's search data are missing or damaged.
+QString nothingFoundText(const QString& plain);
+
 // The numbers of a comma list that are whole numbers; everything else is
 // left out ("12, 40,x" gives 12 and 40).
 std::vector<int> parseIdList(const QString& text);

@@ -293,7 +293,7 @@ bool WinSearchV2::collect() {
             lvSearchResult->sortByColumn(0, Qt::AscendingOrder);
         } else {
             showMessage(result->count() > 0 ? tr("Die Suche wurde abgebrochen!")
-                                            : tr("Es wurden keine Einträge gefunden!"));
+                                            : searchpanel::nothingFoundText(tr("Es wurden keine Einträge gefunden!")));
         }
     } else {
         StreetSearchResult* out = nullptr;
@@ -320,7 +320,7 @@ bool WinSearchV2::collect() {
             lvSearchResult->sortByColumn(0, Qt::AscendingOrder);
         } else {
             showMessage(result->count() > 0 ? tr("Die Suche wurde abgebrochen!")
-                                            : tr("Es wurden keine Einträge gefunden!"));
+                                            : searchpanel::nothingFoundText(tr("Es wurden keine Einträge gefunden!")));
         }
     }
     requestId_ = 0;

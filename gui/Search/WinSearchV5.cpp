@@ -296,6 +296,7 @@ void WinSearchV5::showMessageRow(const QString& text) {
     lvSearchResult->setHeaderLabels({tr("Name")});
     auto* row = new TreeWidgetItemSearchResultV5(lvSearchResult);
     row->setText(0, text);
+    row->setToolTip(0, text);
     row->setData(0, MessageRole, true);
     row->setFlags(Qt::ItemIsEnabled);
 }
@@ -458,7 +459,7 @@ bool WinSearchV5::collect(int type, unsigned id) {
             if (result->aborted) return showMessageRow(tr("Die Suche wurde abgebrochen!")), true;
             actionPfad_erstellen->setVisible(false);
             lvSearchResult->setColumnCount(0);
-            if (result->items.empty()) return showMessageRow(tr("Es wurden keine Einträge gefunden!")), true;
+            if (result->items.empty()) return showMessageRow(searchpanel::nothingFoundText(tr("Es wurden keine Einträge gefunden!"))), true;
             lvSearchResult->setHeaderLabels({tr("PLZ"), tr("Name")});
             for (const SearchResultV6& r : result->items) {
                 auto* row = new TreeWidgetItemSearchResultV5(lvSearchResult);
@@ -484,7 +485,7 @@ bool WinSearchV5::collect(int type, unsigned id) {
             if (result->aborted) return showMessageRow(tr("Die Suche wurde abgebrochen!")), true;
             actionPfad_erstellen->setVisible(true);
             lvSearchResult->setColumnCount(0);
-            if (result->items.empty()) return showMessageRow(tr("Es wurden keine Einträge gefunden!")), true;
+            if (result->items.empty()) return showMessageRow(searchpanel::nothingFoundText(tr("Es wurden keine Einträge gefunden!"))), true;
             lvSearchResult->setHeaderLabels({tr("Straße"), tr("Ort")});
             for (const auto& item : result->items) {
                 auto* row = new TreeWidgetItemSearchResultV5(lvSearchResult);
@@ -513,7 +514,7 @@ bool WinSearchV5::collect(int type, unsigned id) {
             endSearching(false);
             if (result->aborted) return showMessageRow(tr("Die Suche wurde abgebrochen!")), true;
             lvSearchResult->setColumnCount(0);
-            if (result->items.empty()) return showMessageRow(tr("Es wurden keine Einträge gefunden!")), true;
+            if (result->items.empty()) return showMessageRow(searchpanel::nothingFoundText(tr("Es wurden keine Einträge gefunden!"))), true;
             lvSearchResult->setHeaderLabels({tr("Name"), tr("Kategorie")});
             for (const auto& mark : result->items) {
                 auto* row = new TreeWidgetItemSearchResultV5(lvSearchResult);

@@ -4,9 +4,19 @@
 #include <QLabel>
 #include <QStatusBar>
 
+#include <algorithm>
+
 #include "terrain/lod/QuadTreeMediator.h"
 
 void LoadingLabels::update(QStatusBar* bar, bool control, bool loading, const QuadTreeMediator* terrain) {
+    show(bar, control, loading, terrain ? (terrain->isDetailComplete() ? 0 : 1) : -1);
+}
+
+void LoadingLabels::update(QStatusBar* bar, bool control, bool loading, bool missing) {
+    show(bar, control, loading, missing ? 1 : 0);
+}
+
+void LoadingLabels::show(QStatusBar* bar, bool control, bool loading, int missingNow) {
     if (control && !loading_) {
         // Both start blank, as their shown flags say.
         loading_ = new QLabel(QStringLiteral(" "), bar->window());
@@ -15,8 +25,16 @@ void LoadingLabels::update(QStatusBar* bar, bool control, bool loading, const Qu
         missing_ = new QLabel(QStringLiteral(" "), bar->window());
         missing_->setObjectName(QStringLiteral("MissingData"));
         missing_->setMinimumSize(100, 15);
-        for (QLabel* l : {loading_, missing_}) {
+        // Never narrower than their texts: a narrow status bar cuts its
+        // message short, not these.
+        const QString texts[] = {QCoreApplication::translate(context_, "Lade Daten"),
+                                 QCoreApplication::translate(context_, "Detaildaten fehlen")};
+        QLabel* const labels[] = {loading_, missing_};
+        for (int i = 0; i < 2; ++i) {
+            QLabel* l = labels[i];
             l->setAlignment(Qt::AlignCenter);
+            l->setMinimumWidth(std::max(l->minimumWidth(), l->fontMetrics().horizontalAdvance(texts[i]) + 8));
+            l->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
             bar->addPermanentWidget(l, 0);
         }
         loadingShown_ = missingShown_ = false;
@@ -32,8 +50,8 @@ void LoadingLabels::update(QStatusBar* bar, bool control, bool loading, const Qu
                                   : QStringLiteral(" "));
         loadingShown_ = loading;
     }
-    if (terrain) {
-        const bool missing = !terrain->isDetailComplete();
+    if (missingNow >= 0) {
+        const bool missing = missingNow == 1;
         if (missing != missingShown_) {
             missing_->setText(missing ? QCoreApplication::translate(context_, "Detaildaten fehlen")
                                       : QStringLiteral(" "));

@@ -17,12 +17,17 @@ public:
     // a repaint; terrain: the view's terrain (null: the missing label stays).
     // Without control both existing labels show " ".
     void update(QStatusBar* bar, bool control, bool loading, const QuadTreeMediator* terrain);
+    // The same with what the terrain reports given: missing detail data.
+    void update(QStatusBar* bar, bool control, bool loading, bool missing);
 
     QLabel* loadingLabel() const { return loading_; }
     QLabel* missingLabel() const { return missing_; }
     bool missingShown() const { return missingShown_; }
 
 private:
+    // missing: -1 when the view has no terrain (the label stays as it is).
+    void show(QStatusBar* bar, bool control, bool loading, int missing);
+
     const char* context_;
     QLabel* loading_ = nullptr;
     QLabel* missing_ = nullptr;

@@ -241,3 +241,69 @@ TEST(DemoData, StartsOnTheDemoProductWithItsHeights) {
 }
 
 }  // namespace
+
+namespace {
+
+// A product around an extract names itself after its largest place (by
+// kind, then population), else after the file; its title, data text and
+// getting-started page say what it holds and nothing of the invented town.
+TEST(DemoData, AProductOfAnExtractIsNamedAfterItAndSaysWhatItHolds) {
+    const char* const street =
+        "<node id=\"1\" lat=\"48.7800\" lon=\"9.0500\"/><node id=\"2\" lat=\"48.7830\" lon=\"9.0560\"/>"
+        "<way id=\"10\"><nd ref=\"1\"/><nd ref=\"2\"/><tag k=\"highway\" v=\"residential\"/>"
+        "<tag k=\"name\" v=\"Bachweg\"/></way>";
+    const char* const places =
+        "<node id=\"3\" lat=\"48.7810\" lon=\"9.0510\"><tag k=\"place\" v=\"village\"/>"
+        "<tag k=\"name\" v=\"Großdorf\"/><tag k=\"population\" v=\"90000\"/></node>"
+        "<node id=\"4\" lat=\"48.7820\" lon=\"9.0520\"><tag k=\"place\" v=\"town\"/>"
+        "<tag k=\"name\" v=\"Kleinstadt\"/><tag k=\"population\" v=\"900\"/></node>"
+        "<node id=\"5\" lat=\"48.7825\" lon=\"9.0530\"><tag k=\"place\" v=\"town\"/>"
+        "<tag k=\"name\" v=\"Mittelstadt an der Enz\"/><tag k=\"population\" v=\"5 000\"/></node>";
+    struct Case {
+        const char* file;
+        std::string nodes;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"kreis.osm", std::string(street) + places, "Mittelstadt an der Enz"},
+        {"ostrand.osm", street, "ostrand"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        apptest::Workspace ws;
+        const QString extract = ws.path() + "/" + c.file;
+        test::writeFile(extract.toStdString(),
+                        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><osm version=\"0.6\">" + c.nodes + "</osm>");
+        const QString folder = ws.path() + "/product";
+        demo::Options options;
+        options.size = 16;
+        options.registryFolder = ws.path() + "/registry";
+        options.osmExtract = extract;
+        QString error;
+        ASSERT_TRUE(demo::generateDemoData(folder, options, &error)) << error.toStdString();
+        const QString previous = QDir::currentPath();
+        ASSERT_TRUE(QDir::setCurrent(folder));
+        Product product;
+        const bool opened = product.init();
+        QDir::setCurrent(previous);
+        ASSERT_TRUE(opened) << Product::lastError().toStdString();
+
+        const QString name = QString::fromUtf8(c.name);
+        EXPECT_EQ(QString::fromLocal8Bit(product.getNameLang()), "Glidora " + name);
+        const QString data = product.getDatenText();
+        EXPECT_TRUE(data.startsWith(name + ": ")) << data.toStdString();
+        EXPECT_TRUE(data.contains("OpenStreetMap")) << data.toStdString();
+        EXPECT_TRUE(data.contains("10 x 10 km")) << data.toStdString();
+        EXPECT_FALSE(data.contains("Erfundenes")) << data.toStdString();
+        QFile page(folder + "/" + demo::kStartInfoFile);
+        ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+        const QString html = QString::fromUtf8(page.readAll());
+        EXPECT_TRUE(html.contains("Willkommen bei Glidora " + name.toHtmlEscaped())) << html.toStdString();
+        EXPECT_TRUE(html.contains(QString::fromUtf8("echten Straßen"))) << html.toStdString();
+        EXPECT_TRUE(html.contains(QString::fromUtf8("10 × 10 km"))) << html.toStdString();
+        for (const char* invented : {"Demokarte", "erfundenes"})
+            EXPECT_FALSE(html.contains(QString::fromUtf8(invented))) << invented;
+    }
+}
+
+}  // namespace

@@ -17,6 +17,9 @@ TEST(Paths, ResolvePath) {
     ws.mkdir("Data/Maps");
     ws.mkdir("Data/maps");
     test::writeFile(ws.file("features/Features.CFG"), "");
+    test::writeFile(ws.file("Data/maps/only.png"), "");
+    test::writeFile(ws.file("Data/Maps/both.png"), "");
+    test::writeFile(ws.file("Data/maps/both.png"), "");
     struct Case {
         const char* path;
         QString base;
@@ -27,6 +30,12 @@ TEST(Paths, ResolvePath) {
         {"FEATURES/SUB/new.txt", base, base + "/features/sub/new.txt"},  // missing tail kept as given
         {"Data\\Maps", base, base + "/Data/Maps"},                       // the exact spelling wins
         {"data/MAPS", base, base + "/Data/Maps"},                        // else the first in name order
+        // A file found in the case twin of an exactly spelled folder.
+        {"Data/Maps/only.png", base, base + "/Data/maps/only.png"},
+        {"DATA/MAPS/ONLY.PNG", base, base + "/Data/maps/only.png"},
+        {"Data/maps/both.png", base, base + "/Data/maps/both.png"},
+        {"DATA/MAPS/both.png", base, base + "/Data/Maps/both.png"},
+        {"Data/Maps/new.png", base, base + "/Data/Maps/new.png"},  // to be made: the exact folder
         {"Features\\..\\Data\\.\\maps\\", base, base + "/Data/maps"},
         {"nowhere\\x", base, base + "/nowhere/x"},
         {"features", QString(), base + "/features"},  // the working folder

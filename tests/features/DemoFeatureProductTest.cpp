@@ -9,11 +9,13 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <map>
 #include <set>
 
+#include "app/Product.h"
 #include "features/Feature.h"
 #include "features/FeatureDesignManager.h"
 #include "features/FeatureManager.h"
@@ -245,7 +247,7 @@ TEST_F(DemoFeatures, NamesCategoriesAndRoutes) {
     EXPECT_EQ(categories.nameOfSubType(202), QString::fromUtf8("B\xC3\xA4" "ckerei"));
     for (int i = 0; i < categories.count(); ++i)
         for (int j = 0; j < categories.at(i)->count(); ++j)
-            EXPECT_TRUE(QFile::exists(folder() + QStringLiteral("/Features/icons/") + categories.at(i)->child(j)->imageName));
+            EXPECT_TRUE(QFile::exists(folder() + QStringLiteral("/Features/Icons/") + categories.at(i)->child(j)->imageName));
     std::unique_ptr<SQLDataSet> rows(m->connection()->query("SELECT COUNT(*) FROM StreetNames WHERE Name IN "
                                                             "('Hauptstra\xDF" "e', 'St. Peter''s Weg', '100%-Gasse', "
                                                             "'Weg_am_Bach', '\xC4hrenfeldstra\xDF" "e')"));
@@ -306,31 +308,99 @@ TEST_F(DemoFeatures, PlacesWithinTheSignDistanceLieInCollected3DCells) {
     EXPECT_TRUE(town);
 }
 
-// A copy of the product whose feature or search database is cut short or
-// empty: said once, naming the file; without the feature database nothing
-// opens, without the search database the map's features still load.
-TEST_F(DemoFeatures, DamagedDatabasesAreToldByName) {
+// A copy of the product whose feature or search database is missing, cut
+// short, empty, fails its check or lacks tables the windows read: each
+// finding is told once, naming the file and what is missing; without the
+// feature database nothing opens, without the search database the map's
+// features still load. Both files are checked whatever the other's state.
+TEST_F(DemoFeatures, MissingAndDamagedDatabasesAreToldByName) {
+    enum Damage { Keep, Remove, CutToHalf, Empty, Scramble, DropTables };
+    struct Said {
+        const char* file;
+        std::vector<const char*> phrases;  // one of them
+        int uses;
+    };
     struct Case {
         const char* what;
-        const char* file;
-        double keep;  // share of the file kept
+        Damage main, second;
+        std::vector<std::string> dropMain, dropSecond;
         bool opens;
-        const char* says;
+        std::vector<Said> says;
     };
+    const char* const unreadable = "kann nicht ganz gelesen werden";
+    const int all = FeatureManager::MapData | FeatureManager::SearchData | FeatureManager::RoutingData;
+    const int search = FeatureManager::SearchData;
     const Case cases[] = {
-        {"intact", nullptr, 1.0, true, nullptr},
-        {"feature database cut to half", "FeatureData.dbc", 0.5, false, "kann nicht ganz gelesen werden"},
-        {"feature database empty", "FeatureData.dbc", 0.0, false, "enthält keine Kartendaten"},
-        {"search database cut to half", "FeatureData2.dbc", 0.5, true, "kann nicht ganz gelesen werden"},
-        {"search database empty", "FeatureData2.dbc", 0.0, true, "enthält keine Kartendaten"},
+        {"intact", Keep, Keep, {}, {}, true, {}},
+        {"feature database cut to half", CutToHalf, Keep, {}, {}, false, {{"FeatureData.dbc", {unreadable}, all}}},
+        {"feature database empty", Empty, Keep, {}, {}, false,
+         {{"FeatureData.dbc", {"enthält keine Kartendaten"}, all}}},
+        {"search database cut to half", Keep, CutToHalf, {}, {}, true, {{"FeatureData2.dbc", {unreadable}, search}}},
+        {"search database empty", Keep, Empty, {}, {}, true,
+         {{"FeatureData2.dbc", {"enthält keine Kartendaten"}, search}}},
+        {"both cut to half", CutToHalf, CutToHalf, {}, {}, false,
+         {{"FeatureData.dbc", {unreadable}, all}, {"FeatureData2.dbc", {unreadable}, search}}},
+        {"feature database missing", Remove, Keep, {}, {}, false, {{"FeatureData.dbc", {"fehlt:"}, all}}},
+        {"search database missing", Keep, Remove, {}, {}, true, {{"FeatureData2.dbc", {"fehlt:"}, search}}},
+        {"both missing", Remove, Remove, {}, {}, false,
+         {{"FeatureData.dbc", {"fehlt:"}, all}, {"FeatureData2.dbc", {"fehlt:"}, search}}},
+        {"search database scrambled", Keep, Scramble, {}, {}, true,
+         {{"FeatureData2.dbc", {unreadable, "ist beschädigt"}, search}}},
+        {"feature database missing, search database scrambled", Remove, Scramble, {}, {}, false,
+         {{"FeatureData.dbc", {"fehlt:"}, all}, {"FeatureData2.dbc", {unreadable, "ist beschädigt"}, search}}},
+        {"search tables dropped", Keep, DropTables, {}, {"Strassen", "Ortsnamen"}, true,
+         {{"FeatureData2.dbc", {"fehlen die Tabellen Ortsnamen, Strassen: die Suche"}, search}}},
+        {"street names dropped", DropTables, Keep, {"StreetNamePositions"}, {}, true,
+         {{"FeatureData.dbc", {"fehlt die Tabelle StreetNamePositions: der Karte fehlen"},
+           FeatureManager::MapData}}},
+        {"categories dropped", DropTables, Keep, {"POICategory"}, {}, true,
+         {{"FeatureData.dbc", {"fehlt die Tabelle POICategory: die Suche"}, search}}},
     };
+    // The current search panel reads the search database.
+    test::TempDir productDir;
+    const QString productFile = QString::fromStdString(productDir.file("Product.xml"));
+    test::writeFile(productFile.toStdString(),
+                    "<Root FileFormat=\"Product-Config-File\"><VERSION_TEXT>8.0</VERSION_TEXT><PRODUCT>TEST</PRODUCT>"
+                    "<HASREGIONS>False</HASREGIONS><SEARCHVERSION>5</SEARCHVERSION></Root>");
+    Product product;
+    ASSERT_TRUE(product.readProductXml(productFile, false));
+    ASSERT_EQ(product.getSearchVersion(), 5);
+    Product* const previous = Product::current();
+    Product::setCurrent(&product);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         test::TempDir copy;
         const std::filesystem::path to(copy.path());
         std::filesystem::copy(folder().toStdString(), to, std::filesystem::copy_options::recursive);
-        const std::filesystem::path damaged = to / "Features" / (c.file ? c.file : "FeatureData.dbc");
-        if (c.file) std::filesystem::resize_file(damaged, std::uintmax_t(c.keep * double(std::filesystem::file_size(damaged))));
+        const std::filesystem::path files[2] = {to / "Features" / "FeatureData.dbc",
+                                                to / "Features" / "FeatureData2.dbc"};
+        const Damage damages[2] = {c.main, c.second};
+        const std::vector<std::string>* drops[2] = {&c.dropMain, &c.dropSecond};
+        for (int i = 0; i < 2; ++i) {
+            const std::filesystem::path& f = files[i];
+            const auto size = std::filesystem::file_size(f);
+            if (damages[i] == Remove) std::filesystem::remove(f);
+            if (damages[i] == CutToHalf) std::filesystem::resize_file(f, size / 2);
+            if (damages[i] == Empty) std::filesystem::resize_file(f, 0);
+            if (damages[i] == Scramble) {
+                // Every page after the first three overwritten, the header kept.
+                QFile file(QString::fromStdString(f.string()));
+                ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+                const qint64 from = 3 * 4096;
+                ASSERT_GT(qint64(size), from + 4096);
+                file.seek(from);
+                QByteArray noise(int(qint64(size) - from), '\0');
+                for (int k = 0; k < noise.size(); ++k) noise[k] = char((k * 131 + 17) & 0xff);
+                file.write(noise);
+            }
+            if (damages[i] == DropTables) {
+                for (const std::string& table : *drops[i]) {
+                    const QStringList out = sqlite(QString::fromStdString(f.string()),
+                                                   QStringLiteral("DROP TABLE %1;").arg(QString::fromStdString(table)));
+                    ASSERT_TRUE(out.isEmpty()) << out.join(QLatin1Char(' ')).toStdString();
+                }
+            }
+        }
         FeatureManager m(false);
         m.setDataFolder(QString::fromStdString(copy.path()));
         ASSERT_TRUE(m.readConfig());
@@ -338,21 +408,32 @@ TEST_F(DemoFeatures, DamagedDatabasesAreToldByName) {
         m.setServiceHooks(1, {[&] { ++opened; }, {}, {}});
         EXPECT_EQ(m.openDatabase(), c.opens);
         EXPECT_EQ(opened, c.opens ? 1 : 0);  // the search services start only with a database
-        if (!c.says) {
-            EXPECT_TRUE(m.damagedDatabases().isEmpty());
-            EXPECT_TRUE(m.hasSecondSchema());
-            continue;
+        const QStringList lines = m.damagedDatabases();
+        ASSERT_EQ(lines.size(), int(c.says.size())) << lines.join(QLatin1Char('\n')).toStdString();
+        for (size_t k = 0; k < c.says.size(); ++k) {
+            const Said& said = c.says[k];
+            const QString line = lines[int(k)];
+            const QString file = QString::fromStdString((to / "Features" / said.file).string());
+            EXPECT_TRUE(line.contains(QStringLiteral("„") + file + QStringLiteral("“"))) << line.toStdString();
+            EXPECT_TRUE(std::any_of(said.phrases.begin(), said.phrases.end(),
+                                    [&](const char* p) { return line.contains(QString::fromUtf8(p)); }))
+                << line.toStdString();
+            // The windows that read those data tell the line; the others not.
+            for (const int use : {FeatureManager::MapData, FeatureManager::SearchData, FeatureManager::RoutingData})
+                EXPECT_EQ(m.dataProblems(use).contains(line), (said.uses & use) != 0) << use << line.toStdString();
         }
-        ASSERT_EQ(m.damagedDatabases().size(), 1);
-        const QString line = m.damagedDatabases().front();
-        EXPECT_TRUE(line.contains(QString::fromStdString(damaged.string()))) << line.toStdString();
-        EXPECT_TRUE(line.contains(QString::fromUtf8(c.says))) << line.toStdString();
+        if (c.says.empty()) {
+            EXPECT_TRUE(m.hasSecondSchema());
+            EXPECT_TRUE(m.dataProblems(all).isEmpty());
+        }
         if (!c.opens) {
             EXPECT_EQ(m.connection(), nullptr);
             continue;
         }
-        // Without its search tables the map still draws the streets.
-        EXPECT_FALSE(m.hasSecondSchema());
+        // (A scrambled file may still be read for what it gives.)
+        if (c.second != Scramble) EXPECT_EQ(m.hasSecondSchema(), c.second == Keep || c.second == DropTables);
+        if (c.main != Keep) continue;
+        // The map still draws the streets.
         const auto shapes = counts(database(), QStringLiteral("FeatureShapes"));
         ASSERT_FALSE(shapes.empty());
         FeatureSet set(TreeID(shapes.rbegin()->first), &m);
@@ -360,6 +441,7 @@ TEST_F(DemoFeatures, DamagedDatabasesAreToldByName) {
         EXPECT_EQ(countKind(set, Feature::KindHighway), shapes.rbegin()->second);
         // Opening again says it again, once.
         m.openDatabase();
-        EXPECT_EQ(m.damagedDatabases().size(), 1);
+        EXPECT_EQ(m.damagedDatabases().size(), int(c.says.size()));
     }
+    Product::setCurrent(previous);
 }

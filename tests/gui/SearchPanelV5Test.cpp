@@ -9,6 +9,7 @@
 #include "LCGeoObj/POI.h"
 #include "LCGeoObj/Path.h"
 #include "UtilsLib/QtUndoStack.h"
+#include "UtilsLib/SQLiteConnection.h"
 #include "app/Product.h"
 #include "app/Prompt.h"
 #include "app/UserDatabase.h"
@@ -44,6 +45,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <thread>
 
 namespace {
@@ -373,6 +375,32 @@ TEST_F(SearchPanelV5, LeavesTheSearchingStateWhenNoAnswerWillCome) {
     // The old request's answer does not fill the list afterwards.
     QCoreApplication::processEvents();
     EXPECT_EQ(column(0), QStringList{QStringLiteral("Die Suche wurde abgebrochen!")});
+}
+
+// Without the place and street tables of the search database an empty
+// result says why, naming the file and the tables.
+TEST_F(SearchPanelV5, AnEmptyResultSaysWhichSearchTablesAreMissing) {
+    test::TempDir copy;
+    std::filesystem::copy(test::SearchTown::get().folder().toStdString(), copy.path(),
+                          std::filesystem::copy_options::recursive);
+    const std::string second = copy.file("Features/FeatureData2.dbc");
+    {
+        SQLiteConnection db;
+        db.setPath(second.c_str());
+        ASSERT_TRUE(db.open());
+        ASSERT_TRUE(db.execute("DROP TABLE Strassen"));
+        ASSERT_TRUE(db.execute("DROP TABLE Ortsnamen"));
+        db.close();
+    }
+    ASSERT_TRUE(test::useFeatureFolder(QString::fromStdString(copy.path())));
+    searchAddress(QStringLiteral("Glidorf"), QString());
+    const QStringList rows = column(0);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_TRUE(rows[0].startsWith(QStringLiteral("Es wurden keine Einträge gefunden!\n"))) << rows[0].toStdString();
+    EXPECT_TRUE(rows[0].contains(QString::fromStdString(second))) << rows[0].toStdString();
+    EXPECT_TRUE(rows[0].contains(QStringLiteral("fehlen die Tabellen Ortsnamen, Strassen"))) << rows[0].toStdString();
+    panel.reset();
+    FeatureManager::instance()->setDataFolder(QString());
 }
 
 // A large product, made once per test program run: the demo town with

@@ -119,6 +119,9 @@ struct Options {
     // An OpenStreetMap extract (XML or PBF) the product is built around
     // instead of the invented town (generateExtractProduct); empty: the town.
     QString osmExtract;
+    // The name of the extract's area the product takes (its largest place,
+    // else the extract's file name); generateExtractProduct sets it.
+    QString extractName;
     // Where the product lies; generateExtractProduct sets it from the extract.
     Area area;
     // Where the product is found once it is whole, when it is written

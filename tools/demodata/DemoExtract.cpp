@@ -8,10 +8,13 @@
 #include "tools/featuredb/FeatureDbBuilder.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLocale>
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <string>
 
 namespace demo {
 
@@ -55,6 +58,47 @@ bool writeExtractFeatures(const QString& folder, const featuredb::OsmData& data,
     return featuredb::buildFeatures(data, folder, build, error);
 }
 
+// How large a kind of place is (0: no place to name a product after).
+int placeRank(const std::string& place) {
+    static const char* const kinds[] = {"hamlet", "neighbourhood", "quarter", "suburb", "village", "town", "city"};
+    for (int i = 0; i < int(std::size(kinds)); ++i)
+        if (place == kinds[i]) return i + 1;
+    return 0;
+}
+
+std::string tagOf(const featuredb::Tags& tags, const char* key) {
+    const auto it = tags.find(key);
+    return it == tags.end() ? std::string() : it->second;
+}
+
+// The name of the extract's largest named place: by its kind, then by its
+// population, then the lowest node id; else the file name without its
+// extensions (".osm.pbf", ".osm.bz2", ".osm").
+QString extractNameOf(const featuredb::OsmData& data, const QString& path) {
+    const std::string* best = nullptr;
+    int bestRank = 0;
+    long long bestPopulation = -1;
+    for (const auto& [id, node] : data.nodes) {
+        const int rank = placeRank(tagOf(node.tags, "place"));
+        const auto name = node.tags.find("name");
+        if (rank == 0 || name == node.tags.end() || QString::fromStdString(name->second).trimmed().isEmpty())
+            continue;
+        bool ok = false;
+        long long population = QString::fromStdString(tagOf(node.tags, "population")).remove(QLatin1Char(' ')).toLongLong(&ok);
+        if (!ok) population = 0;
+        if (rank > bestRank || (rank == bestRank && population > bestPopulation)) {
+            best = &name->second;
+            bestRank = rank;
+            bestPopulation = population;
+        }
+    }
+    if (best) return QString::fromStdString(*best).simplified();
+    QString name = QFileInfo(path).fileName();
+    const qsizetype osm = name.indexOf(QStringLiteral(".osm"), 0, Qt::CaseInsensitive);
+    if (osm > 0) name.truncate(osm);
+    return name;
+}
+
 }  // namespace
 
 bool generateExtractProduct(const QString& folder, const Options& given, QString* error) {
@@ -62,6 +106,7 @@ bool generateExtractProduct(const QString& folder, const Options& given, QString
     Options options = given;
     if (!featuredb::readOsmFile(options.osmExtract, data, error) || !areaAround(data, options.area, error))
         return false;
+    options.extractName = extractNameOf(data, options.osmExtract);
     if (!QDir().mkpath(folder)) return fail(error, featuredb::messages::cannotCreateFolder(folder));
     using Part = bool (*)(const QString&, const Options&, QString*);
     // The parts of generateDemoData that do not place the invented town's

@@ -33,6 +33,13 @@ struct ProductSpec {
     QString prodNameEn = QStringLiteral("Glidora Demo");
     QString daten = QStringLiteral("Erfundenes Hügelland, 10 x 10 km");
     QString datenEn = QStringLiteral("Invented hills, 10 x 10 km");
+    // The name the product's folders below the user's are made of.
+    QString folderName = QStringLiteral("Glidora Demo");
+    // The credit line of the product and its data sets.
+    QString clva = QStringLiteral("Demodaten © Glidora");
+    QString clvaEn = QStringLiteral("Demo data © Glidora");
+    // The getting-started page's paragraph on what the map shows.
+    QString holds = QStringLiteral("Die Demokarte zeigt erfundenes Hügelland von 10 × 10 km.");
     QString coordSystem = QStringLiteral("csGK");
     int zone = kGKZone;
     double west = kAreaWest, south = kAreaSouth, east = kAreaEast, north = kAreaNorth;
@@ -121,7 +128,7 @@ void writeLanguage(XML_File& f, int index, const QString& name, const QString& s
 }
 
 bool writeProductDescription(const QString& folder, const ProductSpec& desc, QString* error) {
-    const QString clva = QStringLiteral("Demodaten © Glidora");
+    const QString& clva = desc.clva;
     const QString scratch = folder + QStringLiteral("/Product.xml");
     XML_File f;
     f.openForSave(scratch, QStringLiteral("Product-Config-File"));
@@ -170,13 +177,13 @@ bool writeProductDescription(const QString& folder, const ProductSpec& desc, QSt
     writeLanguage(f, 0, QStringLiteral("Deutsch"), QStringLiteral("de"), 1031, desc.prodName, desc.daten,
                   clva);
     writeLanguage(f, 1, QStringLiteral("English"), QStringLiteral("en"), 1033, desc.prodNameEn, desc.datenEn,
-                  QStringLiteral("Demo data © Glidora"));
+                  desc.clvaEn);
     text("REGISTRYVERSIONVALUE", QStringLiteral("\\2.0"));
-    text("PROJECT_BASE", desc.prodName + QStringLiteral("/Projekte/"));
-    text("IMPORT_BASE", desc.prodName + QStringLiteral("/Import/"));
-    text("EXPORT_BASE", desc.prodName + QStringLiteral("/Export/"));
-    text("USERCONFIGRELATIVEPATH", QStringLiteral("Lumicarta\\") + desc.prodName + QStringLiteral("\\"));
-    text("GLOBALCONFIGRELATIVEPATH", QStringLiteral("Lumicarta\\") + desc.prodName + QStringLiteral("\\"));
+    text("PROJECT_BASE", desc.folderName + QStringLiteral("/Projekte/"));
+    text("IMPORT_BASE", desc.folderName + QStringLiteral("/Import/"));
+    text("EXPORT_BASE", desc.folderName + QStringLiteral("/Export/"));
+    text("USERCONFIGRELATIVEPATH", QStringLiteral("Lumicarta\\") + desc.folderName + QStringLiteral("\\"));
+    text("GLOBALCONFIGRELATIVEPATH", QStringLiteral("Lumicarta\\") + desc.folderName + QStringLiteral("\\"));
     flag("READDATAFROMDVD", desc.readFromDvd);
     // The photo layer on the demo photo service (`make run` starts it): a
     // request grid over the map, thumbnails from the start view's height on.
@@ -235,8 +242,8 @@ void writeTranslation(XML_File& set, int langId, const QString& name, const QStr
 }
 
 bool writeDataConfig(const QString& folder, const ProductSpec& desc, const Options& options, QString* error) {
-    const QString copyright = QStringLiteral("Demodaten © Glidora");
-    const QString copyrightEn = QStringLiteral("Demo data © Glidora");
+    const QString& copyright = desc.clva;
+    const QString& copyrightEn = desc.clvaEn;
     const double width = desc.east - desc.west, height = desc.north - desc.south;
     const double mpp = desc.mpp > 0 ? desc.mpp : width / double(options.size > 0 ? options.size : 1);
     const QString scratch = folder + QStringLiteral("/Dataconfig.xml");
@@ -366,14 +373,14 @@ bool writeStartInfo(const QString& folder, const ProductSpec& desc, QString* err
         QStringLiteral(
             "<html><head><meta charset=\"utf-8\"><title>Erste Schritte</title></head><body>"
             "<h1>Willkommen bei %1</h1>"
-            "<p>Die Demokarte zeigt erfundenes Hügelland von 10 × 10 km. Verschieben Sie die Karte mit "
+            "<p>%2 Verschieben Sie die Karte mit "
             "gedrückter mittlerer Maustaste (oder Umschalt und linker Maustaste), vergrößern und "
             "verkleinern Sie sie mit dem Mausrad oder mit gedrückter rechter Maustaste; die linke "
             "Maustaste allein zieht einen Auswahlrahmen auf. Öffnen Sie die 3D-Ansicht, um über das "
             "Gelände zu fliegen.</p>"
             "<p>Unter „Datei“ › „Einstellungen“ erreichen Sie die Einstellungen; dieses Fenster können "
             "Sie unten abschalten.</p></body></html>")
-            .arg(desc.prodName);
+            .arg(desc.prodName.toHtmlEscaped(), desc.holds.toHtmlEscaped());
     return writeBytes(folder + QLatin1Char('/') + QLatin1String(kStartInfoFile), html.toUtf8(), error);
 }
 
@@ -412,7 +419,7 @@ ProductSpec sibling(const char* key, const QString& name, const QString& prodNam
     desc.key = QLatin1String(key);
     desc.listName = QStringLiteral("Glidora ") + name;
     desc.registryPath = QLatin1String(kRegistryPath) + QLatin1Char(' ') + name;
-    desc.prodName = prodName;
+    desc.prodName = desc.folderName = prodName;
     desc.prodNameEn = prodNameEn;
     desc.fieldOfView = fieldOfView;
     desc.startInfo = false;
@@ -458,16 +465,29 @@ bool writeProductFiles(const QString& folder, const Options& options, QString* e
     demo.zone = area.zone;
     demo.west = area.west, demo.south = area.south, demo.east = area.east, demo.north = area.north;
     if (!options.osmExtract.isEmpty()) {
-        // Around a real extract: its data named with their licence, and no
-        // level tile set (that one shows the invented hills' own box).
-        const QString name = QFileInfo(options.osmExtract).fileName();
+        // Around a real extract: named after it, its data named with their
+        // licence, and no level tile set (that one shows the invented hills'
+        // own box).
+        const QString name = options.extractName.isEmpty() ? QFileInfo(options.osmExtract).fileName()
+                                                           : options.extractName;
         const int km = int(std::lround((area.east - area.west) / 1000.0));
-        demo.daten = QStringLiteral("%1 (Daten © OpenStreetMap-Mitwirkende, ODbL), erfundenes Gelände, %2 x %2 km")
+        demo.prodName = demo.prodNameEn = QStringLiteral("Glidora ") + name;
+        demo.daten = QStringLiteral("%1: Straßen, Orte und Adressen von OpenStreetMap über erzeugtem Hügelland, "
+                                    "%2 x %2 km")
                          .arg(name)
                          .arg(km);
-        demo.datenEn = QStringLiteral("%1 (data © OpenStreetMap contributors, ODbL), invented terrain, %2 x %2 km")
+        demo.datenEn = QStringLiteral("%1: streets, places and addresses from OpenStreetMap over generated hills, "
+                                      "%2 x %2 km")
                            .arg(name)
                            .arg(km);
+        demo.clva = QStringLiteral("Kartendaten © OpenStreetMap-Mitwirkende (ODbL), Gelände erzeugt");
+        demo.clvaEn = QStringLiteral("Map data © OpenStreetMap contributors (ODbL), generated terrain");
+        demo.holds = QStringLiteral("Die Karte zeigt die echten Straßen, Orte und Adressen von %1 aus "
+                                    "OpenStreetMap (Daten © OpenStreetMap-Mitwirkende, ODbL) über erzeugtem "
+                                    "Hügelland von %2 × %2 km; Suche und Routenplanung arbeiten auf diesen "
+                                    "Straßen.")
+                         .arg(name)
+                         .arg(km);
         demo.levelMapFile.clear();
         demo.extract = true;
     }

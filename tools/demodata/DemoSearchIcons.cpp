@@ -6,8 +6,14 @@
 #include <QPainterPath>
 
 #include "tools/demodata/DemoData.h"
+#include "tools/featuredb/FeatureDbBuilder.h"
+
+#include <string_view>
 
 namespace demo {
+
+// One icon folder for the search marks and the builder's icons.
+static_assert(std::string_view(kSearchIconFolder) == std::string_view(featuredb::kIconFolder));
 
 namespace {
 

@@ -693,7 +693,11 @@ static bool writeFeatureFiles(const OsmData& data, const QString& productFolder,
         insertName->execute();
     }
     std::unique_ptr<SQLPreparedCommand> insertCategory(db->prepare("INSERT INTO POICategory VALUES (?,?,?,?,?)"));
-    QDir().mkpath(folder.filePath(QStringLiteral("Features/icons")));
+    const QString iconFolder = folder.filePath(QLatin1String(kIconFolder)) + QLatin1Char('/');
+    QDir().mkpath(iconFolder);
+    // The root of the category trees.
+    if (!writeIcon(iconFolder + QStringLiteral("poi.png"), QColor(90, 90, 90)))
+        return fail(messages::cannotWrite(iconFolder + QStringLiteral("poi.png")));
     int categoryId = 1;
     for (const Category& c : kCategories) {
         insertCategory->reset();
@@ -703,12 +707,10 @@ static bool writeFeatureFiles(const OsmData& data, const QString& productFolder,
         insertCategory->bindText(3, latin1Of(c.name).c_str());
         insertCategory->bindText(4, c.image);
         insertCategory->execute();
-        if (!writeIcon(folder.filePath(QStringLiteral("Features/icons/") + QLatin1String(c.image)), c.colour))
-            return fail(messages::cannotWrite(folder.filePath(QStringLiteral("Features/icons/") + QLatin1String(c.image))));
+        if (!writeIcon(iconFolder + QLatin1String(c.image), c.colour))
+            return fail(messages::cannotWrite(iconFolder + QLatin1String(c.image)));
     }
-    // The route lists' cache file and the icons of their categories (in the
-    // one icon folder: paths below the data folder ignore letter case).
-    QDir().mkpath(folder.filePath(QStringLiteral("Features/icons")));
+    // The route lists' cache file and the icons of their categories.
     std::vector<const OsmItem*> tours;
     for (const auto& item : tourItems) tours.push_back(item.get());
     if (!writeTourData(folder.filePath(QStringLiteral("Features/TourData.dat")), tours))
@@ -721,8 +723,8 @@ static bool writeFeatureFiles(const OsmData& data, const QString& productFolder,
                                        {"wanderweg_lokal.png", QColor(190, 140, 250)},
                                        {"wanderweg_regional.png", QColor(180, 150, 250)},
                                        {"wanderweg_ueberregional.png", QColor(250, 30, 30)}})
-        if (!writeIcon(folder.filePath(QStringLiteral("Features/icons/") + QLatin1String(icon)), colour))
-            return fail(messages::cannotWrite(folder.filePath(QStringLiteral("Features/icons/") + QLatin1String(icon))));
+        if (!writeIcon(iconFolder + QLatin1String(icon), colour))
+            return fail(messages::cannotWrite(iconFolder + QLatin1String(icon)));
     insertRoute.reset();
     insertMember.reset();
     insertBox.reset();

@@ -8,7 +8,7 @@
 //                                road graph of the offline router
 //   Features/FeatureData2.dbc    the search tables of places, streets and addresses
 //   Features/designs.cfg         the styles of the street types 1-19
-//   Features/icons/              the category icons
+//   Features/Icons/              the icons of the POI categories and the route lists
 // Positions are converted to the product's grid (coordinate system and zone).
 
 #include <QString>
@@ -29,6 +29,11 @@
 class SQLiteConnection;
 
 namespace featuredb {
+
+// The one folder of a product's feature icons, below its folder: the route
+// page, the category trees and the POI designs all look there (the designs
+// ask for "Features/icons/"; paths below the data folder ignore case).
+inline constexpr char kIconFolder[] = "Features/Icons";
 
 using Tags = std::map<std::string, std::string>;  // UTF-8 as in the file
 

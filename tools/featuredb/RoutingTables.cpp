@@ -424,7 +424,14 @@ bool writeRoutingTables(SQLiteConnection* db, const OsmData& data, const GridPos
         if (!subnetsBy.count(t.excluded)) subnetsBy.emplace(t.excluded, subnetsOf(types, ends, nodeCount, t.excluded));
     std::vector<std::pair<int, int>>().swap(ends);
     std::vector<std::uint8_t>().swap(types);
-    auto cellOf = [&](const P2D& p) { return FeatureManager::computeTreeId(root, p.x, p.y, level).code(); };
+    // A node beyond the product's area (its streets stay where they cross
+    // the edge) takes the cell at the edge nearest to it: the router loads a
+    // node's streets by its cell, and a node of cell 0 has none to load.
+    auto cellOf = [&](const P2D& p) {
+        return FeatureManager::computeTreeId(root, std::clamp(p.x, root.min.x, root.max.x),
+                                             std::clamp(p.y, root.min.y, root.max.y), level)
+            .code();
+    };
 
     std::unique_ptr<SQLPreparedCommand> insertEdge(db->prepare(
         "INSERT INTO FeatureStreetR VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));

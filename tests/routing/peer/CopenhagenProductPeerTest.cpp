@@ -1,8 +1,8 @@
 // The demo product around a real extract (central Copenhagen in
 // ../shared/data/osm; Data (c) OpenStreetMap contributors, ODbL 1.0): it
-// installs, opens as the program opens a product, lies in the grid zone of
-// the extract's centre with the extract inside its area, holds the
-// extract's streets and routes across the city. An extract wider than one
+// installs, opens as the program opens a product, is named after the city,
+// lies in the grid zone of the extract's centre with the extract inside its
+// area, holds the extract's streets and routes across the city. An extract wider than one
 // grid zone is refused with a message. Skipped when the extract is missing.
 
 #include <gtest/gtest.h>
@@ -56,6 +56,10 @@ TEST(CopenhagenProduct, OpensWithTheExtractsStreetsAndRoutesAcrossTheCity) {
     ASSERT_TRUE(opened) << Product::lastError().toStdString();
     EXPECT_EQ(product.getInstallDir(), folder);
     EXPECT_TRUE(product.hasFeatures());
+    // Named after the extract's largest place (a city of 539,542, beside
+    // Frederiksberg's 98,782).
+    EXPECT_EQ(QString::fromLocal8Bit(product.getNameLang()), QString::fromUtf8("Glidora København"));
+    EXPECT_TRUE(product.getDatenText().startsWith(QString::fromUtf8("København: "))) << product.getDatenText().toStdString();
     // 12.57 degrees east lies nearest to the meridian of Gauss-Krueger zone
     // 4 (12 E), whose zones the grid uses up to 56 N.
     EXPECT_EQ(product.getCoordSystem(), csGK);
