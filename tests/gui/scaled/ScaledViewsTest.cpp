@@ -7,6 +7,7 @@
 #include "LCGeoObj/POI.h"
 #include "LCGeoObj/Path.h"
 #include "LCGeoObj/ProjectManager.h"
+#include "LCGeoObj/SignPicture.h"
 #include "app/ConfigManager.h"
 #include "app/startup/IdleLoop.h"
 #include "coords/CoordManager.h"
@@ -19,7 +20,9 @@
 #include "gui/Views/Win2D.h"
 #include "gui/Views/Win3D.h"
 #include "render/DispOpenGL.h"
+#include "routing/RoutingEngine.h"
 #include "tests/gui/MainWindowTestSupport.h"
+#include "tools/demodata/DemoData.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +33,7 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidgetItemIterator>
 
@@ -443,6 +447,124 @@ TEST_F(ScaledProject, DeletingOrRenamingRedrawsTheMapAndTheList) {
             } else {
                 name = renamed;
             }
+        }
+    }
+}
+
+// The pixels of a picture that differ clearly from another's and match a
+// test: their bounding box (empty when none).
+template <class Match>
+QRect changedBox(const QImage& before, const QImage& after, const QRect& area, Match match) {
+    QRect box;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (!after.valid(x, y) || !before.valid(x, y)) continue;
+            const QRgb p = after.pixel(x, y), q = before.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) +
+                        std::abs(qBlue(p) - qBlue(q)) >
+                    60 &&
+                match(p))
+                box |= QRect(x, y, 1, 1);
+        }
+    return box;
+}
+
+// The finished demo route "Route zum Gipfel" at street scale, with the demo
+// product's flag pictures and marker offset as the program's start-up hands
+// them to the routing: its start and destination flags stand on their
+// poles' feet at the route's ends (to 2 pixels of the screen), and no frame
+// is drawn around them (no pixel around the start flag, whose cloth is
+// green, turns white).
+TEST_F(ScaledProject, RouteFlagsStandOnTheRouteEnds) {
+    QTemporaryDir pictures;
+    ASSERT_TRUE(pictures.isValid());
+    QString error;
+    ASSERT_TRUE(demo::writeRouteFlags(pictures.path(), demo::Options(), &error)) << error.toStdString();
+    setSignPictureFolder(QFile::encodeName(pictures.path()).toStdString());
+    const P2D offset = test::DemoProduct::instance().product().getRoutingMarkerOffset2D();
+    RoutingEngine::instance()->setMarkerOffset(V2D(offset.x, offset.y));
+    struct Restore {
+        ~Restore() {
+            RoutingEngine::instance()->setMarkerOffset(V2D(0, 0));
+            setSignPictureFolder(std::string());
+        }
+    } restore;
+    // The project again: its lines take the flag pictures when first drawn.
+    ASSERT_TRUE(test::openDemoProject());
+    Path* route = nullptr;
+    for (LCGeoObject* o : GeoObjectManager::instance()->allObjects())
+        if (o->name() == QStringLiteral("Route zum Gipfel")) route = dynamic_cast<Path*>(o);
+    ASSERT_NE(route, nullptr);
+    ASSERT_FALSE(route->isEditedByRouting());
+    ASSERT_GE(route->routingPointCount(), 2);
+    GeoObjectManager::instance()->setAllSelected(false);
+
+    const double ratio = view->devicePixelRatioF();
+    struct End {
+        int point;
+        const char* name;
+        std::function<bool(QRgb)> isFlag;  // the flag's own colours
+    };
+    const auto near = [](QRgb p, int r, int g, int b, int tolerance) {
+        return std::abs(qRed(p) - r) < tolerance && std::abs(qGreen(p) - g) < tolerance &&
+               std::abs(qBlue(p) - b) < tolerance;
+    };
+    const End ends[] = {
+        {0, "start", [&](QRgb p) { return near(p, 40, 170, 60, 50) || near(p, 60, 60, 60, 30); }},
+        {route->routingPointCount() - 1, "destination",
+         [&](QRgb p) { return qMax(qMax(qRed(p), qGreen(p)), qBlue(p)) < 90; }},
+    };
+    for (const End& end : ends) {
+        SCOPED_TRACE(end.name);
+        // The end in the middle of the shown part, 1,000 m above it.
+        const P2D at = route->routingPoint(end.point).position();
+        const QPoint centre = shownPart().center();
+        const double height = 1000.0, metresPerPixel = 2.0 * height / view->height();
+        const P3D eye(at.x - (centre.x() - view->width() / 2) * metresPerPixel,
+                      at.y + (centre.y() - view->height() / 2) * metresPerPixel, height);
+        view->display->camera.setEyePOIUp(eye, eye - V3D(0, 0, 1), V3D(0, 1, 0));
+        route->setVisible(false);
+        GeoObjectManager::instance()->redraw2D = true;
+        ASSERT_TRUE(rested());
+        const QImage before = onScreen();
+        route->setVisible(true);
+        GeoObjectManager::instance()->redraw2D = true;
+        ASSERT_TRUE(rested());
+        QImage after = onScreen();
+        // The route's end on the screen picture, in its pixels.
+        const double scale = double(after.width()) / shownPart().width();
+        const QPointF foot = QPointF(test::viewPixel(view, at) - shownPart().topLeft()) * scale;
+        const QRect around =
+            QRect(foot.toPoint(), QSize(1, 1))
+                .adjusted(-90, -60, 90, 60)
+                .adjusted(-int(40 * ratio), -int(40 * ratio), int(40 * ratio), int(40 * ratio));
+        // The screen may show the frame a moment after the view drew it.
+        QRect flag;
+        const bool drawn = QTest::qWaitFor(
+            [&] {
+                after = onScreen();
+                flag = changedBox(before, after, around, end.isFlag);
+                return !flag.isEmpty();
+            },
+            10000);
+        after.save(QStringLiteral("scaled-%1-route-%2.png").arg(factorName(), QString::fromLatin1(end.name)));
+        ASSERT_TRUE(drawn) << "no flag drawn";
+        // The pole (from x = 2 of the picture) is the flag's left edge and
+        // reaches below its cloth (to x = 71): its foot is the box's bottom
+        // left, half a pole's width in.
+        const double texel = flag.width() / (demo::kFlagWidth - 2.0);
+        const QPointF standing(flag.left() + (demo::kFlagPoleX - 2.0) * texel, flag.bottom() + 1.0);
+        EXPECT_NEAR(standing.x(), foot.x(), 2.0) << "flag from " << flag.left() << "," << flag.top()
+                                                 << " size " << flag.width() << "x" << flag.height();
+        EXPECT_NEAR(standing.y(), foot.y(), 2.0);
+        // The flag picture's box and a few pixels around it: nothing turned
+        // white (the destination's cloth has white squares of its own).
+        if (end.point == 0) {
+            const QRect frame = flag.adjusted(-3, -3, 3, 3);
+            const QRect white =
+                changedBox(before, after, frame, [&](QRgb p) { return near(p, 255, 255, 255, 25); });
+            EXPECT_TRUE(white.isEmpty()) << "white from " << white.left() << "," << white.top() << " size "
+                                         << white.width() << "x" << white.height();
         }
     }
 }
