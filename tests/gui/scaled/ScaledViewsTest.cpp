@@ -3,6 +3,7 @@
 // click on the 2D map picks what lies under the pointer and the status line
 // shows that place. Pictures of both views are left in the working folder
 // as scaled-<factor>-2d.png / -3d.png.
+#include "GPSModels/NMEAGPS.h"
 #include "LCGeoObj/GeoObjectManager.h"
 #include "LCGeoObj/POI.h"
 #include "LCGeoObj/Path.h"
@@ -12,6 +13,7 @@
 #include "app/startup/IdleLoop.h"
 #include "coords/CoordManager.h"
 #include "features/FeatureManager.h"
+#include "gui/GPS/WinGPSMaus.h"
 #include "gui/ObjectManager/ObjectListView.h"
 #include "gui/ObjectManager/WinObject.h"
 #include "gui/TiravelGUI/WinBrevant.h"
@@ -21,6 +23,7 @@
 #include "gui/Views/Win3D.h"
 #include "render/DispOpenGL.h"
 #include "routing/RoutingEngine.h"
+#include "tests/gui/GpsTestSupport.h"
 #include "tests/gui/MainWindowTestSupport.h"
 #include "tools/demodata/DemoData.h"
 
@@ -36,6 +39,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidgetItemIterator>
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+
+#include <sys/resource.h>
 
 #include <cmath>
 
@@ -567,6 +575,114 @@ TEST_F(ScaledProject, RouteFlagsStandOnTheRouteEnds) {
                                          << white.width() << "x" << white.height();
         }
     }
+}
+
+// CPU seconds of the whole process, all its threads.
+double processCpuSeconds() {
+    rusage use{};
+    getrusage(RUSAGE_SELF, &use);
+    return double(use.ru_utime.tv_sec + use.ru_stime.tv_sec) +
+           (use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
+}
+
+// An RMC sentence of a fix at a geographic position.
+QByteArray rmcAt(const P2D& geo, int second) {
+    const auto part = [](double degrees, int width) {
+        const double a = std::fabs(degrees);
+        const int whole = int(a);
+        return QByteArray::number(whole).rightJustified(width, '0') +
+               QByteArray::number((a - whole) * 60.0, 'f', 5).rightJustified(8, '0');
+    };
+    const QByteArray time = "1200" + QByteArray::number(second % 60).rightJustified(2, '0');
+    return gpstest::withSum("GPRMC," + time + ",A," + part(geo.y, 2) + (geo.y < 0 ? ",S," : ",N,") +
+                            part(geo.x, 3) + (geo.x < 0 ? ",W," : ",E,") + "10.0,090.0,301226,,");
+}
+
+// Following the GPS mouse at street scale ("2D-Karte auf Position
+// zentrieren" on, one fix a second moving 8 m east): the marker moves and
+// the map centres on it in the fix's own frame, with no frames between
+// fixes once the view has drawn the new place, and the process takes no
+// more than 1.5 times what it takes when the map is moved as far once a
+// second without the GPS (a pan, as by hand). Both measured on the same
+// window in one run, each over 8 seconds.
+TEST_F(ScaledProject, FollowingTheGpsCostsNoMoreThanARedrawAFix) {
+    gpstest::Pty pty;
+    ASSERT_TRUE(pty.ok());
+    WinGPSMaus live;
+    live.show();
+    live.check_ShowPos->setChecked(true);
+    live.check_CenterOnPos->setChecked(true);
+    live.slotStartReceive();
+    ASSERT_TRUE(live.receiver()->isTracking());
+    live.receiver()->setPollInterval(20);
+    window->raise();
+    QApplication::setActiveWindow(window.get());
+
+    // Street scale: about 1.5 m a pixel of the window.
+    const double eyeHeight = 1.5 * view->height() / 2.0;
+    const P3D start = view->getCameraPosition();
+    const P3D eye0(start.x, start.y, eyeHeight);
+    view->display->camera.setEyePOIUp(eye0, eye0 - V3D(0, 0, 1), V3D(0, 1, 0));
+    GeoObjectManager::instance()->redraw2D = true;
+    ASSERT_TRUE(rested());
+    const double metresPerPixel = 2.0 * eyeHeight / view->height();
+    constexpr int kFixes = 8;
+    constexpr double kStep = 8.0;  // metres a second
+    QSignalSpy frames(view, &QOpenGLWidget::frameSwapped);
+
+    // A fix a second; after each the view has come to rest before the next.
+    int framesAfterRest = 0;
+    double followCpu = 0.0;
+    {
+        QElapsedTimer clock;
+        clock.start();
+        const double cpu = processCpuSeconds();
+        for (int k = 1; k <= kFixes; ++k) {
+            const P2D at(eye0.x + k * kStep, eye0.y);
+            const P2D geo = CoordManager::instance()->convert2DToGeo(at.x, at.y, true);
+            pty.send(rmcAt(geo, k));
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    const P3D e = view->getCameraPosition();
+                    return std::abs(e.x - at.x) < 1.01 && std::abs(e.y - at.y) < 1.01;
+                },
+                10000))
+                << "fix " << k;
+            ASSERT_TRUE(rested());
+            const int atRest = int(frames.count());
+            // The rest of the second: nothing to draw.
+            while (clock.elapsed() < k * 1000) QTest::qWait(20);
+            framesAfterRest += int(frames.count()) - atRest;
+        }
+        followCpu = (processCpuSeconds() - cpu) / (clock.elapsed() / 1000.0);
+    }
+    const int followFrames = int(frames.count());
+    live.slotEndReceive();
+    live.check_CenterOnPos->setChecked(false);
+
+    // The same moves as a pan once a second.
+    ASSERT_TRUE(rested());
+    frames.clear();
+    double panCpu = 0.0;
+    {
+        QElapsedTimer clock;
+        clock.start();
+        const double cpu = processCpuSeconds();
+        for (int k = 1; k <= kFixes; ++k) {
+            view->panBy(-int(std::lround(kStep / metresPerPixel)), 0);
+            ASSERT_TRUE(rested());
+            while (clock.elapsed() < k * 1000) QTest::qWait(20);
+        }
+        panCpu = (processCpuSeconds() - cpu) / (clock.elapsed() / 1000.0);
+    }
+    const int panFrames = int(frames.count());
+    RecordProperty("follow_core_percent", QString::number(100.0 * followCpu, 'f', 1).toStdString());
+    RecordProperty("pan_core_percent", QString::number(100.0 * panCpu, 'f', 1).toStdString());
+    std::printf("following: %.1f %% of a core, %d frames; panning once a second: %.1f %%, %d frames\n",
+                100.0 * followCpu, followFrames, 100.0 * panCpu, panFrames);
+    EXPECT_EQ(framesAfterRest, 0);
+    EXPECT_LE(followFrames, 3 * kFixes);
+    EXPECT_LE(followCpu, 1.5 * panCpu + 0.02);
 }
 
 }  // namespace
