@@ -377,6 +377,7 @@ TEST(MapCutoutExporter, AWholeStartViewIsExportedWithinAFewTilesOfMemory) {
         growth = watch.peakGrowth();
     }
     EXPECT_TRUE(prompt.boxes().empty());
+    RecordProperty("heap_growth_MB", int(growth >> 20));
     EXPECT_LT(growth, size_t(400) << 20) << growth / (1 << 20) << " MB";
     QProcess sqlite;
     sqlite.start(QStringLiteral("sqlite3"),
