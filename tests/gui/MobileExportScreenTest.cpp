@@ -27,36 +27,6 @@ struct Difference {
     double share = 1.0;   // share of pixels off by more than 16 in a channel
 };
 
-// The picture against tests/data/gui/<name> (kept for a look as <name>; with
-// GLIDORA_WRITE_REFERENCES it becomes the reference).
-Difference fromReference(const QImage& shot, const QString& name) {
-    const QImage a = shot.convertToFormat(QImage::Format_RGB32);
-    if (test::keepPictures()) a.save(QString::fromStdString(test::keptPath(name.toStdString())));
-    const QString file = QStringLiteral(GLIDORA_TEST_DATA_DIR "/gui/") + name;
-    if (qEnvironmentVariableIsSet("GLIDORA_WRITE_REFERENCES")) {
-        a.save(file);
-        return {0.0, 0.0};
-    }
-    const QImage b = QImage(file).convertToFormat(QImage::Format_RGB32);
-    if (a.size() != b.size()) {
-        ADD_FAILURE() << name.toStdString() << ": shot " << a.width() << "x" << a.height() << ", reference "
-                      << b.width() << "x" << b.height();
-        return {};
-    }
-    double sum = 0;
-    qint64 off = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            const int r = std::abs(qRed(p) - qRed(q)), g = std::abs(qGreen(p) - qGreen(q)),
-                      bl = std::abs(qBlue(p) - qBlue(q));
-            sum += r + g + bl;
-            off += r > 16 || g > 16 || bl > 16;
-        }
-    const double n = double(a.width()) * a.height();
-    return {sum / (3.0 * n), double(off) / n};
-}
-
 // Two pictures of one size: how far they differ.
 Difference between(const QImage& shot, const QImage& other) {
     const QImage a = shot.convertToFormat(QImage::Format_RGB32),
@@ -74,6 +44,35 @@ Difference between(const QImage& shot, const QImage& other) {
         }
     const double n = double(a.width()) * a.height();
     return {sum / (3.0 * n), double(off) / n};
+}
+
+// The picture against tests/data/gui/<name> (kept for a look as <name>; with
+// GLIDORA_WRITE_REFERENCES it becomes the reference).
+Difference fromReference(const QImage& shot, const QString& name) {
+    const QImage a = shot.convertToFormat(QImage::Format_RGB32);
+    if (test::keepPictures()) a.save(QString::fromStdString(test::keptPath(name.toStdString())));
+    const QString file = QStringLiteral(GLIDORA_TEST_DATA_DIR "/gui/") + name;
+    if (qEnvironmentVariableIsSet("GLIDORA_WRITE_REFERENCES")) {
+        a.save(file);
+        return {0.0, 0.0};
+    }
+    const QImage b = QImage(file).convertToFormat(QImage::Format_RGB32);
+    if (a.size() != b.size()) {
+        ADD_FAILURE() << name.toStdString() << ": shot " << a.width() << "x" << a.height() << ", reference "
+                      << b.width() << "x" << b.height();
+        return {};
+    }
+    return between(a, b);
+}
+
+// The dialog's preview and region from a 2D view through its renderer.
+void drawFromView(WinMobileDeviceExportDialog& dialog, MapCutoutExporter& exporter, Viewer2D* view) {
+    dialog.setRenderer(&exporter);
+    dialog.setViewRegionSource([view] {
+        BBox2D region;
+        view->getViewRegion(&region, true);
+        return region;
+    });
 }
 
 void expectMatches(const QImage& shot, const QString& name) {
@@ -120,12 +119,7 @@ TEST(MobileExportScreen, ExportDialogWithACorridorOnTheDemoMap) {
 
     MapCutoutExporter exporter(view.get());
     WinMobileDeviceExportDialog dialog;
-    dialog.setRenderer(&exporter);
-    dialog.setViewRegionSource([&] {
-        BBox2D region;
-        view->getViewRegion(&region, true);
-        return region;
-    });
+    drawFromView(dialog, exporter, view.get());
     exporttest::ScriptedPrompt prompt;
     QImage shot;
     prompt.onExec = [&](QDialog&) {
@@ -214,12 +208,7 @@ TEST(MobileExportScreen, WarningsAreDrawnAboveThePreviewOnTheScreen) {
 
     MapCutoutExporter exporter(view.get());
     WinMobileDeviceExportDialog dialog;
-    dialog.setRenderer(&exporter);
-    dialog.setViewRegionSource([&] {
-        BBox2D region;
-        view->getViewRegion(&region, true);
-        return region;
-    });
+    drawFromView(dialog, exporter, view.get());
     OnScreenPrompt prompt;
     Prompt::install(&prompt);
     const QStringList targets = {folder + "/fehlt", file.fileName()};
