@@ -75,9 +75,23 @@ std::function<std::string(int)>& viaFlagName() {
     return name;
 }
 
+V2D& flagOffsetValue() {
+    static V2D offset{0.0, 0.0};
+    return offset;
+}
+
 }  // namespace
 
 void PathDrawable2D::setViaFlagPicture(std::function<std::string(int)> name) { viaFlagName() = std::move(name); }
+
+void PathDrawable2D::setFlagOffset(const V2D& offset) { flagOffsetValue() = offset; }
+
+V2D PathDrawable2D::flagOffset() { return flagOffsetValue(); }
+
+BBox2D PathDrawable2D::flagBox(const P2D& p, double hw, double hh, const V2D& offset) {
+    const P2D c(p.x + offset.x * hw, p.y + offset.y * hh);
+    return BBox2D(P2D(c.x - hw, c.y - hh), P2D(c.x + hw, c.y + hh));
+}
 
 std::string PathDrawable2D::flagPictureOf(int index, int count) {
     if (index == 0) return kStartFlagPicture;
@@ -464,7 +478,7 @@ bool PathDrawable2D::drawFlag(int index, int count, const P2D& p, double eye, BB
     if (flag.picture.showsDefault || !bindSignPicture(flag.picture)) return false;
     double hw = 0.0, hh = 0.0;
     PicSignDraw2D::halfSizes(eye, kFlagScale, flag.picture.aspect, hw, hh);
-    box = BBox2D(P2D(p.x - hw, p.y - hh), P2D(p.x + hw, p.y + hh));
+    box = flagBox(p, hw, hh, flagOffset());
     glEnable(GL_TEXTURE_2D);
     glColor4f(1.0f, 1.0f, 1.0f, alpha);
     glBegin(GL_QUADS);
@@ -504,9 +518,9 @@ void PathDrawable2D::drawRoutingPoints() {
         const P2D p = rp.position();
         // The route point's flag, as while the routing edits the line; its
         // box is what a click picks.
-        BBox2D flagBox;
-        if (drawFlag(i, count, p, eye, flagBox)) {
-            rp.symbolBox = flagBox;
+        BBox2D shown;
+        if (drawFlag(i, count, p, eye, shown)) {
+            rp.symbolBox = shown;
             continue;
         }
         glColor4f(c.r, c.g, c.b, alpha);

@@ -88,6 +88,14 @@ public:
     static constexpr char kViaFlagPicture[] = "data/flag_yellow.tif";
     static void setViaFlagPicture(std::function<std::string(int)> name);
     static std::string flagPictureOf(int index, int count);
+    // Where a flag picture stands on its route point, in halves of its width
+    // and height from the picture's centre, as the routing's flags have it:
+    // (0, 0) centres the picture on the point; the routing sets it.
+    static void setFlagOffset(const V2D& offset);
+    static V2D flagOffset();
+    // The box a flag picture covers on the ground for a point, its half
+    // sizes and the offset.
+    static BBox2D flagBox(const P2D& p, double hw, double hh, const V2D& offset);
     // Size of a flag, as the routing's flag points have it (their 2D scale).
     static constexpr double kFlagScale = 2.1;
 

@@ -89,17 +89,21 @@ bool MobileDeviceExport::run(MobileExportJob* job, ExportCorridor* corridor, int
     return writePhoneApp(*job, corridor, mapName);
 }
 
-QImage MobileDeviceExport::renderSection(const MobileExportJob& job, const ExportCorridor* corridor,
-                                         double mpp) {
+bool MobileDeviceExport::sectionSize(const MobileExportJob& job, double mpp, int& width, int& height) const {
     const BBox2D& region = job.region;
     const double w = std::ceil(region.width() / mpp), h = std::ceil(region.height() / mpp);
     const double tiles = std::ceil(w / MapTileDbExport::TileSize) * std::ceil(h / MapTileDbExport::TileSize);
     if (!(w >= 1.0 && h >= 1.0) || w * h > double(MaxPixels) || (maxTiles_ > 0 && tiles > maxTiles_)) {
         warn(tr("Der gewählte Kartenausschnitt ist zu groß oder leer und kann nicht exportiert werden."));
-        return {};
+        return false;
     }
-    const int width = int(w), height = int(h);
-    std::unique_ptr<MapCutoutBuffer> buffer = renderer_ ? renderer_->renderImage(width, height, region) : nullptr;
+    width = int(w);
+    height = int(h);
+    return true;
+}
+
+QImage MobileDeviceExport::sectionPicture(const MapCutoutBuffer* buffer, int width, int height,
+                                          const ExportCorridor* corridor, const BBox2D& region) {
     if (!buffer || buffer->width != width || buffer->height != height ||
         (buffer->channels != 3 && buffer->channels != 4) ||
         buffer->bytes.size() != size_t(width) * size_t(height) * size_t(buffer->channels)) {
@@ -123,6 +127,15 @@ QImage MobileDeviceExport::renderSection(const MobileExportJob& job, const Expor
         }
     }
     return image;
+}
+
+QImage MobileDeviceExport::renderSection(const MobileExportJob& job, const ExportCorridor* corridor,
+                                         double mpp) {
+    int width = 0, height = 0;
+    if (!sectionSize(job, mpp, width, height)) return {};
+    std::unique_ptr<MapCutoutBuffer> buffer =
+        renderer_ ? renderer_->renderImage(width, height, job.region) : nullptr;
+    return sectionPicture(buffer.get(), width, height, corridor, job.region);
 }
 
 namespace {
@@ -176,28 +189,20 @@ bool MobileDeviceExport::writePhoneApp(const MobileExportJob& job, const ExportC
         }
     }
 
-    const QImage image = renderSection(job, corridor, mpp);
-    if (image.isNull()) return false;
-
-    // The tiles are encoded on several threads.
-    const int size = MapTileDbExport::TileSize;
-    const int columns = (image.width() + size - 1) / size, rows = (image.height() + size - 1) / size;
-    std::vector<QByteArray> pngs(size_t(columns) * size_t(rows));
-    {
-        std::atomic<size_t> next{0};
-        auto encode = [&] {
-            for (size_t i; (i = next++) < pngs.size();) {
-                const int column = int(i % size_t(columns)), row = int(i / size_t(columns));
-                pngs[i] = MapTileDbExport::encodePng(image.copy(column * size, row * size, size, size));
-            }
-        };
-        const unsigned helpers = std::min<unsigned>(std::max(1u, std::thread::hardware_concurrency()), 16u) - 1;
-        std::vector<std::thread> threads;
-        for (unsigned t = 0; t < helpers; ++t) threads.emplace_back(encode);
-        encode();
-        for (std::thread& t : threads) t.join();
+    int width = 0, height = 0;
+    if (!sectionSize(job, mpp, width, height)) return false;
+    if (!renderer_) {
+        warn(tr("Die Karte konnte nicht gezeichnet werden."));
+        return false;
     }
+
     // The map's entries and tiles, in the open transaction of the container.
+    // The section is drawn in squares of a few tiles, each cut into its
+    // tiles, encoded (on several threads) and written before the next is
+    // drawn: what is held at once is one square, whatever the area. A square
+    // that cannot be drawn ends the export, and the transaction is rolled
+    // back.
+    enum class Filled { Done, WriteFailed, DrawFailed };
     const auto fill = [&](MapTileDbExport& db) {
         const BBox2D& r = job.region;
         db.setMaptype(mapName.isEmpty() ? dataSetName_ : mapName);
@@ -209,10 +214,46 @@ bool MobileDeviceExport::writePhoneApp(const MobileExportJob& job, const ExportC
         db.setMetaData(QStringLiteral("coordinate_system"), QString::number(job.coordSystem));
         db.setMetaData(QStringLiteral("zone"), QString::number(job.zone));
         db.setMetaData(QStringLiteral("meters_per_pixel"), QString::fromStdString(kex::num::shortest(mpp)));
-        bool ok = true;
-        for (size_t i = 0; ok && i < pngs.size(); ++i)
-            ok = db.addPng(0, int(i % size_t(columns)), int(i / size_t(columns)), pngs[i]);
-        return db.disconnect() && ok;
+        const int size = MapTileDbExport::TileSize;
+        bool written = true, told = false;
+        const bool drawn = renderer_->renderParts(
+            width, height, r, PartTiles * size, [&](int x0, int y0, MapCutoutBuffer& pixels) {
+                const BBox2D piece =
+                    MapCutoutRenderer::partRegion(r, width, height, x0, y0, pixels.width, pixels.height);
+                // The part's size as asked: a renderer's other size fails here.
+                const int w = std::min(PartTiles * size, width - x0),
+                          h = std::min(PartTiles * size, height - y0);
+                const QImage image = sectionPicture(&pixels, w, h, corridor, piece);
+                if (image.isNull()) return !(told = true);
+                pixels = MapCutoutBuffer();
+                const int columns = (w + size - 1) / size, rows = (h + size - 1) / size;
+                std::vector<QByteArray> pngs(size_t(columns) * size_t(rows));
+                std::atomic<size_t> next{0};
+                auto encode = [&] {
+                    for (size_t i; (i = next++) < pngs.size();) {
+                        const int column = int(i % size_t(columns)), row = int(i / size_t(columns));
+                        pngs[i] =
+                            MapTileDbExport::encodePng(image.copy(column * size, row * size, size, size));
+                    }
+                };
+                const unsigned helpers = std::min<unsigned>(std::max(1u, std::thread::hardware_concurrency()),
+                                                            unsigned(pngs.size())) -
+                                         1;
+                std::vector<std::thread> threads;
+                for (unsigned t = 0; t < helpers; ++t) threads.emplace_back(encode);
+                encode();
+                for (std::thread& t : threads) t.join();
+                for (size_t i = 0; written && i < pngs.size(); ++i)
+                    written = db.addPng(0, x0 / size + int(i % size_t(columns)),
+                                        y0 / size + int(i / size_t(columns)), pngs[i]);
+                return written;
+            });
+        if (!written) return Filled::WriteFailed;
+        if (!drawn) {
+            if (!told) warn(tr("Die Karte konnte nicht gezeichnet werden."));
+            return Filled::DrawFailed;
+        }
+        return db.disconnect() ? Filled::Done : Filled::WriteFailed;
     };
     const QString writeFailed = tr("Die Karte konnte nicht geschrieben werden. Bitte überprüfen Sie ob auf dem "
                                    "Zielmedium genügend Speicherplatz vorhanden ist.");
@@ -224,8 +265,16 @@ bool MobileDeviceExport::writePhoneApp(const MobileExportJob& job, const ExportC
         MapTileDbExport db;
         switch (db.appendToTileDb(target)) {
             case MapTileDbExport::Append::Opened:
-                if (fill(db)) return true;
-                warn(writeFailed);
+                // A map left half written is rolled back when db goes.
+                switch (fill(db)) {
+                    case Filled::Done:
+                        return true;
+                    case Filled::WriteFailed:
+                        warn(writeFailed);
+                        return false;
+                    case Filled::DrawFailed:
+                        return false;
+                }
                 return false;
             case MapTileDbExport::Append::Failed:
                 warn(tr("Die Karte konnte der vorhandenen Datei \"%1\" nicht hinzugefügt werden.")
@@ -262,10 +311,19 @@ bool MobileDeviceExport::writePhoneApp(const MobileExportJob& job, const ExportC
     temp.close();
 
     MapTileDbExport db;
-    if (!db.openTileDb(temp.fileName()) || !fill(db)) {
-        db.disconnect();
+    if (!db.openTileDb(temp.fileName())) {
         warn(writeFailed);
         return false;
+    }
+    // On failure the temporary file goes with what was written of it.
+    switch (fill(db)) {
+        case Filled::Done:
+            break;
+        case Filled::WriteFailed:
+            warn(writeFailed);
+            return false;
+        case Filled::DrawFailed:
+            return false;
     }
 
     if (target.isEmpty()) {

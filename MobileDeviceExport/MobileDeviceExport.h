@@ -18,13 +18,16 @@
 
 class LCGeoObject;
 class MapCutoutRenderer;
+struct MapCutoutBuffer;
 class QIODevice;
 
 class MobileDeviceExport {
 public:
     enum { FormatGarmin = 1024, FormatPhoneApp = 16384 };
-    // The largest image one run renders.
+    // The largest section one run exports, in pixels.
     static constexpr long long MaxPixels = 1LL << 27;
+    // The phone app's map is drawn in squares of PartTiles x PartTiles tiles.
+    static constexpr int PartTiles = 4;
 
     MobileDeviceExport() = default;
     MobileDeviceExport(const MobileDeviceExport&) = default;
@@ -66,6 +69,13 @@ public:
     }
 
 private:
+    // The section's size in pixels at that resolution; false after a message
+    // when it is empty or too large.
+    bool sectionSize(const MobileExportJob& job, double metresPerPixel, int& width, int& height) const;
+    // The rendered pixels of `region` as a picture, transparent outside the
+    // corridor; null image after a message when they are not of that size.
+    static QImage sectionPicture(const MapCutoutBuffer* buffer, int width, int height,
+                                 const ExportCorridor* corridor, const BBox2D& region);
     // The rendered, masked section; null image after a message.
     QImage renderSection(const MobileExportJob& job, const ExportCorridor* corridor, double metresPerPixel);
     bool writePhoneApp(const MobileExportJob& job, const ExportCorridor* corridor, const QString& mapName);

@@ -53,13 +53,10 @@ struct MainWindowAdapter : MainWindowPort {
 };
 
 // The product switch hands the routing controller the new product's marker
-// look; the markers stand at their points, so the offset has no use there.
+// look: pictures, where a flag stands on its point, size and labels.
 struct RoutingAdapter : RoutingPort {
     void setMarkerPath(const QString& folder) override { RoutingEngine::instance()->setMarkerPath(folder); }
-    void setMarkerOffset(double x, double y) override {
-        (void)x;
-        (void)y;
-    }
+    void setMarkerOffset(double x, double y) override { RoutingEngine::instance()->setMarkerOffset(V2D(x, y)); }
     void setMarkerSize(double size) override { RoutingEngine::instance()->markerSize = size; }
     void setLabelFontSize(int size) override { RoutingEngine::instance()->markerFontSize = size; }
     void setLabelRect(int x, int y, int width, int height) override {
@@ -222,6 +219,7 @@ void ProgramStartPorts::startRouting(const RoutingStart& start) {
     RoutingEngine* routing = RoutingEngine::instance();
     routing->setMarkerPath(start.markerPath);
     routing->markerSize = start.markerSize;
+    routing->setMarkerOffset(V2D(start.markerOffset.x, start.markerOffset.y));
     routing->markerFontSize = start.fontSize;
     routing->markerTextRect[0] = start.fontRectX;
     routing->markerTextRect[1] = start.fontRectY;

@@ -218,6 +218,7 @@ std::unique_ptr<POI> RoutingEngine::makeFlag(const QString& picture) const {
     flag->setBorderType(2, 0);
     flag->setArrowType(0);
     flag->setScaleFactor(2, markerSize);
+    flag->picOffset = markerOffset;
     flag->setVisible(false);
     if (DispManager* display = GeoObjectManager::instance()->display2D())
         flag->addDrawablesTo(display, markerRenderQueue);
@@ -236,6 +237,14 @@ POI* RoutingEngine::flagOfPoint(int index) const {
     if (index == pointCount() - 1) return destinationFlag.get();
     if (index > 0 && std::size_t(index - 1) < viaFlags.size()) return viaFlags[std::size_t(index - 1)].get();
     return nullptr;
+}
+
+void RoutingEngine::setMarkerOffset(const V2D& offset) {
+    markerOffset = offset;
+    PathDrawable2D::setFlagOffset(offset);
+    for (POI* flag : {startFlag.get(), destinationFlag.get()})
+        if (flag) flag->picOffset = offset;
+    for (const std::unique_ptr<POI>& flag : viaFlags) flag->picOffset = offset;
 }
 
 void RoutingEngine::createFlagPois() {

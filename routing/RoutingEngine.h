@@ -113,6 +113,10 @@ public:
     // --- Life ---------------------------------------------------------------
     void setReceiver(QObject* receiver) { receiver_ = receiver; }
     void setMarkerPath(const QString& folder) { markerFolder = folder; }
+    // Where a flag picture stands on its point, in halves of the picture's
+    // width and height from its centre (the product's marker offset): every
+    // flag of the routing and of finished routed lines takes it.
+    void setMarkerOffset(const V2D& offset);
     void setUseStreetType(bool on) { router_->setSubnetFilter(on); }
     void initLocalRouting();
     // Lets the router hold nothing of the feature database while the feature
@@ -196,6 +200,7 @@ public:
     std::vector<RoutePoint> points;
     Path* routePath = nullptr;
     double markerSize = 1.05;
+    V2D markerOffset{0.0, 0.0};
     std::int32_t markerFontSize = 14;
     std::int32_t markerTextRect[4] = {41, 7, 29, 16};
     std::int32_t markerRenderQueue = 100;

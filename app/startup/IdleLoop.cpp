@@ -96,7 +96,7 @@ void IdleLoop::slotIdleAction() {
     if (ports_.needsRepaint2D() || ports_.featuresNeedRedraw() || ports_.geoChanged2D()) {
         ports_.processPaint2D();
         ports_.updateDataLoadingLabel2D();
-        countdown2D = kExtraRedraws;
+        countdown2D = kExtraRedraws2D;
         ports_.clearGeoChanged2D();
     } else if (countdown2D > 0) {
         ports_.processPaint2D();

@@ -20,7 +20,15 @@ class IdleLoop : public QObject {
     Q_OBJECT
 
 public:
+    // Ticks the 3D view is redrawn after its terrain stopped loading, so that
+    // data which arrives late is still picked up.
     static constexpr int kExtraRedraws = 15;
+    // The same for the 2D view, whose loaders (map tiles, features, geo
+    // objects) each say while they are still busy: one more frame after
+    // they are done takes what arrived meanwhile. More would keep redrawing
+    // a map at rest, and a GPS fix a second moving the map would keep it
+    // drawing all the time.
+    static constexpr int kExtraRedraws2D = 1;
     static constexpr int kIdleIntervalMs = 50;
 
     // Loads the height model and connects the idle timer. Without a 3D
@@ -37,7 +45,7 @@ public:
     static inline bool paused = false;
     // Ticks of redraw still due after the last change.
     static inline int countdown3D = kExtraRedraws;
-    static inline int countdown2D = kExtraRedraws;
+    static inline int countdown2D = kExtraRedraws2D;
     // The GUI thread's pause at the end of each tick (tests set 0).
     static inline int sleepMs = 20;
 

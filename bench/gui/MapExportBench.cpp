@@ -35,7 +35,8 @@ namespace {
 constexpr int kSide = 4096;
 constexpr int kDemoSize = 4096;
 
-// The view's renderer with its time taken and, when asked, its picture kept.
+// The view's renderer with its time taken and, when asked, its picture kept
+// (put together from the squares the engine takes one at a time).
 class TimedRenderer : public MapCutoutRenderer {
 public:
     explicit TimedRenderer(MapCutoutRenderer& inner) : inner_(inner) {}
@@ -46,6 +47,34 @@ public:
         seconds += clock.nsecsElapsed() / 1e9;
         if (b && keep) kept = std::make_unique<MapCutoutBuffer>(*b);
         return b;
+    }
+    // The time of the squares' drawing, without what the engine does with
+    // each square meanwhile.
+    bool renderParts(int width, int height, const BBox2D& region, int partSize,
+                     const PartSink& part) override {
+        if (keep) {
+            kept = std::make_unique<MapCutoutBuffer>();
+            kept->width = width;
+            kept->height = height;
+            kept->bytes.assign(size_t(width) * size_t(height) * 4, 0);
+        }
+        double handing = 0.0;
+        QElapsedTimer clock;
+        clock.start();
+        const bool ok =
+            inner_.renderParts(width, height, region, partSize, [&](int x, int y, MapCutoutBuffer& b) {
+                QElapsedTimer hand;
+                hand.start();
+                if (keep && b.channels == 4)
+                    for (int row = 0; row < b.height; ++row)
+                        std::copy_n(b.bytes.data() + size_t(row) * size_t(b.width) * 4, size_t(b.width) * 4,
+                                    kept->bytes.data() + (size_t(y + row) * size_t(width) + size_t(x)) * 4);
+                const bool taken = part(x, y, b);
+                handing += hand.nsecsElapsed() / 1e9;
+                return taken;
+            });
+        seconds += clock.nsecsElapsed() / 1e9 - handing;
+        return ok;
     }
     double seconds = 0.0;
     bool keep = false;

@@ -12,7 +12,6 @@
 #include "coords/CoordManager.h"
 #include "gui/GPS/GpsTransfers.h"
 #include "gui/Widgets/GuiHelpers.h"
-#include "gui/Views/CameraJumps.h"
 #include "gui/Views/Viewer2D.h"
 
 #include <QComboBox>
@@ -229,14 +228,8 @@ void endTracking(NMEAGPS& receiver) {
 void followPosition(double longitude, double latitude, bool centre, bool add, const QString& target) {
     const GPSTrackPoint fix(longitude, latitude);
     const P2D p = CoordManager::instance()->convertGeoTo2D(longitude, latitude, true);
-    if (Viewer2D* view = Viewer2D::instance()) {
-        if (centre) {
-            view->setGpsPosition(p.x, p.y, false);
-            set2DCameraPosition(p.x, p.y);
-        } else {
-            view->setGpsPosition(p.x, p.y, true);
-        }
-    }
+    // One frame for the marker and the centring, none for the same fix again.
+    if (Viewer2D* view = Viewer2D::instance()) view->showGpsFix(p.x, p.y, true, centre);
     if (!add) return;
     for (LCGeoObject* o : gom()->allObjects())
         if (o->geoObjectType() == 1 && o->name() == target) static_cast<Path*>(o)->addPoint(PathPoint(fix));

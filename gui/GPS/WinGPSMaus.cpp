@@ -9,7 +9,6 @@
 #include "app/Prompt.h"
 #include "coords/CoordManager.h"
 #include "gui/Widgets/GuiHelpers.h"
-#include "gui/Views/CameraJumps.h"
 #include "gui/Views/Viewer2D.h"
 
 #include <QDateTime>
@@ -207,10 +206,10 @@ void WinGPSMaus::slotTracking(double longitude, double latitude) {
         point.hasAltitude = true;
     }
     const P2D p = CoordManager::instance()->convertGeoTo2D(longitude, latitude, true);
-    if (Viewer2D* view = Viewer2D::instance()) {
-        if (check_ShowPos->isChecked()) view->setGpsPosition(p.x, p.y, true);
-    }
-    if (check_CenterOnPos->isChecked()) set2DCameraPosition(p.x, p.y);
+    // The marker moves and the map centres on it in one frame; the same fix
+    // again (the receiver reports once a tick) draws nothing.
+    if (Viewer2D* view = Viewer2D::instance())
+        view->showGpsFix(p.x, p.y, check_ShowPos->isChecked(), check_CenterOnPos->isChecked());
     if (recording_) {
         GeoObjectManager* gom = GeoObjectManager::instance();
         // Only the chosen line takes the points, not others of its name.

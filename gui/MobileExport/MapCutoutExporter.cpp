@@ -52,36 +52,70 @@ MapCutoutExporter::MapCutoutExporter(Viewer2D* view) : view_(view) {}
 
 MapCutoutExporter::~MapCutoutExporter() = default;
 
+namespace {
+
+// The largest picture drawn in one piece (the offscreen target and the
+// painter's picture are of its size).
+constexpr qint64 kMaxSquarePixels = qint64(1) << 27;
+
+}  // namespace
+
 std::unique_ptr<MapCutoutBuffer> MapCutoutExporter::renderImage(int width, int height, const BBox2D& region) {
-    if (!view_ || !view_->display || width <= 0 || height <= 0 || region.width() <= 0.0 || region.height() <= 0.0 ||
-        qint64(width) * height > (qint64(1) << 27))
-        return nullptr;
+    if (width <= 0 || height <= 0 || qint64(width) * height > kMaxSquarePixels) return nullptr;
+    std::unique_ptr<MapCutoutBuffer> out;
+    renderParts(width, height, region, std::max(width, height), [&out](int, int, MapCutoutBuffer& pixels) {
+        out = std::make_unique<MapCutoutBuffer>(std::move(pixels));
+        return true;
+    });
+    return out;
+}
+
+bool MapCutoutExporter::renderParts(int width, int height, const BBox2D& region, int partSize,
+                                    const PartSink& part) {
+    if (!view_ || !view_->display || width <= 0 || height <= 0 || partSize <= 0 || region.width() <= 0.0 ||
+        region.height() <= 0.0 ||
+        qint64(std::min(partSize, width)) * std::min(partSize, height) > kMaxSquarePixels)
+        return false;
+    PrintViewState state(view_);
+    view_->resetQuadTree(true);
+    state.quiet();
+    MapLayersOnly only(view_, vectorLayer_);
+    // The streets and points of interest of the whole region, at the detail
+    // a screen of about 1024 pixels shows at the whole picture's resolution.
+    if (vectorLayer_) {
+        const CoordManager* coords = CoordManager::instance();
+        FeatureManager::instance()->updateDrawList(
+            BBox2D(coords->addOrigin(region.min), coords->addOrigin(region.max)),
+            std::max(96, 96 * std::max(width, height) / 1024));
+    }
+    bool ok = true;
+    for (int y = 0; ok && y < height; y += partSize)
+        for (int x = 0; ok && x < width; x += partSize) {
+            const int w = std::min(partSize, width - x), h = std::min(partSize, height - y);
+            std::unique_ptr<MapCutoutBuffer> pixels =
+                renderSquare(w, h, partRegion(region, width, height, x, y, w, h));
+            ok = pixels && part(x, y, *pixels);
+            // The map tiles of this square go; the next loads its own.
+            view_->resetQuadTree(true);
+        }
+    view_->resetQuadTree(false);
+    return ok;
+}
+
+std::unique_ptr<MapCutoutBuffer> MapCutoutExporter::renderSquare(int width, int height,
+                                                                 const BBox2D& region) {
     QImage picture(width, height, QImage::Format_RGBA8888);
+    if (picture.isNull()) return nullptr;
     picture.fill(QColor(red, green, blue));
+    view_->display->setResolution(width, height);
+    Camera camera = view_->display->camera;
+    mapprint::placeCamera(camera, region);
+    view_->display->setCamera(camera);
     {
-        PrintViewState state(view_);
-        view_->resetQuadTree(true);
-        state.quiet();
-        MapLayersOnly only(view_, vectorLayer_);
-        view_->display->setResolution(width, height);
-        Camera camera = view_->display->camera;
-        mapprint::placeCamera(camera, region);
-        view_->display->setCamera(camera);
-        // The streets and points of interest of the whole region, at the
-        // detail a screen of about 1024 pixels shows at this resolution.
-        if (vectorLayer_) {
-            const CoordManager* coords = CoordManager::instance();
-            FeatureManager::instance()->updateDrawList(BBox2D(coords->addOrigin(region.min), coords->addOrigin(region.max)),
-                                                       std::max(96, 96 * std::max(width, height) / 1024));
-        }
         MapPrintTarget target(view_);
-        bool ok = target.create(nullptr, "MobileDeviceExport");
-        if (ok) {
-            QPainter painter(&picture);
-            ok = target.render(painter, QRect(0, 0, width, height), nullptr, passSize);
-        }
-        view_->resetQuadTree(false);
-        if (!ok) return nullptr;
+        if (!target.create(nullptr, "MobileDeviceExport")) return nullptr;
+        QPainter painter(&picture);
+        if (!target.render(painter, QRect(0, 0, width, height), nullptr, passSize)) return nullptr;
     }
     auto buffer = std::make_unique<MapCutoutBuffer>();
     buffer->channels = 4;

@@ -39,8 +39,15 @@ public:
     // Null when there is no view, the size is out of range or the offscreen
     // target cannot be made.
     std::unique_ptr<MapCutoutBuffer> renderImage(int width, int height, const BBox2D& region) override;
+    // The names and symbols are placed once over the whole region and every
+    // square is drawn with them, so the squares join without seams; the
+    // view's map tiles and offscreen target are those of one square at a time.
+    bool renderParts(int width, int height, const BBox2D& region, int partSize,
+                     const PartSink& part) override;
 
 private:
+    // One square, with the view already set up for the whole picture.
+    std::unique_ptr<MapCutoutBuffer> renderSquare(int width, int height, const BBox2D& region);
     Viewer2D* view_;
     QString dataSetName_;
     QString mapFile_;

@@ -940,6 +940,24 @@ void Viewer2D::setGpsPosition(double x, double y, bool repaintNow) {
     if (repaintNow) slotProcessPaintGL();
 }
 
+bool Viewer2D::showGpsFix(double x, double y, bool moveMarker, bool centre) {
+    bool moved = false;
+    if (moveMarker && markers_ && (markers_->markerX != x || markers_->markerY != y)) {
+        markers_->setMarkerPosition(x, y);
+        moved = true;
+    }
+    if (centre && camera_) {
+        const P3D old = camera_->EyePos;
+        const P3D eye(int(x), int(y), old.z);
+        if (old.x != eye.x || old.y != eye.y) {
+            camera_->setEyePOIUp(eye, eye + (camera_->Poi - old), V3D(0, 1, 0));
+            moved = true;
+        }
+    }
+    if (moved) slotProcessPaintGL();
+    return moved;
+}
+
 void Viewer2D::setOverlaysVisible(bool on) {
     overlaysOn_ = on;
     applyOverlayVisibility(on);

@@ -123,6 +123,12 @@ public:
     void setCameraMarkerImage(const char* file);
     void showGpsPosition(bool on);
     void setGpsPosition(double x, double y, bool repaint);
+    // A GPS fix on the map: the position marker moved there (moveMarker)
+    // and the map centred on it (centre, the eye on whole map units as
+    // slotCameraPosition puts it), drawn in one frame, and only when the
+    // marker or the map moved: a receiver reporting the same fix again
+    // draws nothing. True when a frame was drawn.
+    bool showGpsFix(double x, double y, bool moveMarker, bool centre);
 
     // ---- overlays together
     void setOverlaysVisible(bool on) override;

@@ -491,7 +491,8 @@ protected:
     std::unique_ptr<IdleLoop> loop;
 };
 
-TEST_F(IdleTick, EachViewIsRedrawnFifteenMoreTimesAfterLoading) {
+// The 3D view fifteen more times after loading, the 2D view once more.
+TEST_F(IdleTick, EachViewIsRedrawnAfterLoadingTheTerrainFifteenTimesTheMapOnce) {
     idle.loading2D = idle.loading3D = true;
     loop->slotIdleAction();
     EXPECT_EQ(idle.count("3D"), 1);
@@ -499,7 +500,7 @@ TEST_F(IdleTick, EachViewIsRedrawnFifteenMoreTimesAfterLoading) {
     idle.loading2D = idle.loading3D = false;
     for (int i = 0; i < 40; ++i) loop->slotIdleAction();
     EXPECT_EQ(idle.count("3D"), 1 + IdleLoop::kExtraRedraws);
-    EXPECT_EQ(idle.count("2D"), 1 + IdleLoop::kExtraRedraws);
+    EXPECT_EQ(idle.count("2D"), 1 + IdleLoop::kExtraRedraws2D);
     EXPECT_EQ(IdleLoop::timer().interval(), IdleLoop::kIdleIntervalMs);
 }
 

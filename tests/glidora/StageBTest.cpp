@@ -215,7 +215,8 @@ protected:
         ASSERT_TRUE(demo::generateDemoData(folder, options, &error)) << error.toStdString();
         previous = QDir::currentPath();
         ASSERT_TRUE(QDir::setCurrent(folder));
-        IdleLoop::countdown2D = IdleLoop::countdown3D = IdleLoop::kExtraRedraws;
+        IdleLoop::countdown2D = IdleLoop::kExtraRedraws2D;
+        IdleLoop::countdown3D = IdleLoop::kExtraRedraws;
         OpenGlInit::reset();
     }
     void TearDown() override {
@@ -255,8 +256,9 @@ TEST_F(StageB, IdleTicksRedrawBothViewsAndClosingSavesTheSettings) {
     EXPECT_EQ(start.run(19, Startup::kSteps), 0);
     EXPECT_EQ(start.stepsRun().size(), Startup::kSteps);
 
-    // Each view: once per loading tick, then exactly 15 more.
-    EXPECT_EQ(updates2D, idle.loadingTicks + IdleLoop::kExtraRedraws);
+    // Each view once per loading tick, then the 3D view exactly 15 more
+    // times and the 2D view once more.
+    EXPECT_EQ(updates2D, idle.loadingTicks + IdleLoop::kExtraRedraws2D);
     EXPECT_EQ(updates3D, idle.loadingTicks + IdleLoop::kExtraRedraws);
     EXPECT_GE(quietTicks, 5);
     EXPECT_EQ(IdleLoop::countdown2D, 0);

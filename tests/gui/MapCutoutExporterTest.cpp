@@ -33,6 +33,7 @@
 #include "render/DispManager.h"
 #include "render/search/SearchMarkManager.h"
 #include "tests/support/TestData.h"
+#include "tests/support/AllocationWatch.h"
 
 namespace {
 
@@ -312,6 +313,81 @@ TEST(MapCutoutExporter, PassesJoinWithoutSeams) {
     EXPECT_GT(differing(mapOnly, whole, 24), 1500L * 1125 / 50);
     const long off = differing(tiled, whole, 24);
     EXPECT_LE(off, 1500L * 1125 / 1000) << off << " pixels differ";
+
+    // Handed over in squares of 512 pixels (as the export takes a large
+    // section), row by row: the same picture.
+    exporter.setOption(true);
+    exporter.passSize = 0;
+    QImage squares(whole.size(), QImage::Format_RGBA8888);
+    squares.fill(Qt::transparent);
+    std::vector<QRect> parts;
+    ASSERT_TRUE(exporter.renderParts(1500, 1125, region, 512, [&](int x, int y, MapCutoutBuffer& b) {
+        parts.emplace_back(x, y, b.width, b.height);
+        QPainter painter(&squares);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(x, y, imageOf(&b));
+        return true;
+    }));
+    keep(squares, "cutout-squares.png");
+    const std::vector<QRect> expected = {
+        QRect(0, 0, 512, 512),    QRect(512, 0, 512, 512),    QRect(1024, 0, 476, 512),
+        QRect(0, 512, 512, 512),  QRect(512, 512, 512, 512),  QRect(1024, 512, 476, 512),
+        QRect(0, 1024, 512, 101), QRect(512, 1024, 512, 101), QRect(1024, 1024, 476, 101)};
+    EXPECT_EQ(parts, expected);
+    const long offSquares = differing(squares, whole, 24);
+    EXPECT_LE(offSquares, 1500L * 1125 / 1000) << offSquares << " pixels differ";
+    // A sink that stops ends the rendering.
+    int handed = 0;
+    EXPECT_FALSE(exporter.renderParts(1500, 1125, region, 512,
+                                      [&](int, int, MapCutoutBuffer&) { return ++handed < 2; }));
+    EXPECT_EQ(handed, 2);
+}
+
+// The phone app's export of a section of 730 km² at 2.5 m per pixel (1,836
+// tiles, as large as the start view of the program's window) through the
+// view's renderer: all its tiles are written, while the heap grows by less
+// than 400 MB (the section's pixels alone are 470 MB).
+TEST(MapCutoutExporter, AWholeStartViewIsExportedWithinAFewTilesOfMemory) {
+    test::ensureGLApplication();
+    if (!test::haveDisplay()) GTEST_SKIP() << "no display";
+    if (!test::AllocationWatch::available()) GTEST_SKIP() << "no heap statistics in this build";
+    ASSERT_TRUE(test::prepareDemo());
+    RecordingPrompt prompt;
+    std::unique_ptr<Viewer2D> view = mapViewWithoutGrid();
+    ASSERT_NE(view, nullptr);
+    BBox2D shown;
+    view->getViewRegion(&shown, true);
+    const P2D c((shown.min.x + shown.max.x) / 2, (shown.min.y + shown.max.y) / 2);
+    const double w = 34190.0, h = 21370.0, mpp = 2.5;
+    MapCutoutExporter exporter(view.get());
+    exporter.setOption(true);
+    MobileDeviceExport engine;
+    engine.setRenderer(&exporter);
+    engine.setMetersPerPixel(mpp);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    MobileExportJob job;
+    job.formatCode = MobileDeviceExport::FormatPhoneApp;
+    job.targetDir = folder.path();
+    job.region = BBox2D(P2D(c.x - w / 2, c.y - h / 2), P2D(c.x + w / 2, c.y + h / 2));
+    size_t growth = 0;
+    {
+        test::AllocationWatch watch;
+        ASSERT_TRUE(engine.run(&job, nullptr, 0, QStringLiteral("Demo")));
+        growth = watch.peakGrowth();
+    }
+    EXPECT_TRUE(prompt.boxes().empty());
+    RecordProperty("heap_growth_MB", int(growth >> 20));
+    EXPECT_LT(growth, size_t(400) << 20) << growth / (1 << 20) << " MB";
+    QProcess sqlite;
+    sqlite.start(QStringLiteral("sqlite3"),
+                 {folder.filePath(QStringLiteral("customtile.db")),
+                  QStringLiteral("SELECT count(*), max(tile_column), max(tile_row) FROM tiles;")});
+    ASSERT_TRUE(sqlite.waitForFinished(-1));
+    const int columns = int(std::ceil(std::ceil(w / mpp) / 256)),
+              rows = int(std::ceil(std::ceil(h / mpp) / 256));
+    EXPECT_EQ(sqlite.readAllStandardOutput().trimmed(),
+              QStringLiteral("%1|%2|%3").arg(columns * rows).arg(columns - 1).arg(rows - 1).toLatin1());
 }
 
 // Where two named streets of the demo town's OpenStreetMap file meet

@@ -16,6 +16,8 @@
 #include "tests/gui/MobileExportDialogSupport.h"
 #include "tests/support/TestData.h"
 
+#include <QMessageBox>
+#include <QScreen>
 #include <QTest>
 
 namespace {
@@ -24,6 +26,25 @@ struct Difference {
     double mean = 255.0;  // mean channel difference
     double share = 1.0;   // share of pixels off by more than 16 in a channel
 };
+
+// Two pictures of one size: how far they differ.
+Difference between(const QImage& shot, const QImage& other) {
+    const QImage a = shot.convertToFormat(QImage::Format_RGB32),
+                 b = other.convertToFormat(QImage::Format_RGB32);
+    if (a.size() != b.size() || a.isNull()) return {};
+    double sum = 0;
+    qint64 off = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            const int r = std::abs(qRed(p) - qRed(q)), g = std::abs(qGreen(p) - qGreen(q)),
+                      bl = std::abs(qBlue(p) - qBlue(q));
+            sum += r + g + bl;
+            off += r > 16 || g > 16 || bl > 16;
+        }
+    const double n = double(a.width()) * a.height();
+    return {sum / (3.0 * n), double(off) / n};
+}
 
 // The picture against tests/data/gui/<name> (kept for a look as <name>; with
 // GLIDORA_WRITE_REFERENCES it becomes the reference).
@@ -41,18 +62,17 @@ Difference fromReference(const QImage& shot, const QString& name) {
                       << b.width() << "x" << b.height();
         return {};
     }
-    double sum = 0;
-    qint64 off = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            const int r = std::abs(qRed(p) - qRed(q)), g = std::abs(qGreen(p) - qGreen(q)),
-                      bl = std::abs(qBlue(p) - qBlue(q));
-            sum += r + g + bl;
-            off += r > 16 || g > 16 || bl > 16;
-        }
-    const double n = double(a.width()) * a.height();
-    return {sum / (3.0 * n), double(off) / n};
+    return between(a, b);
+}
+
+// The dialog's preview and region from a 2D view through its renderer.
+void drawFromView(WinMobileDeviceExportDialog& dialog, MapCutoutExporter& exporter, Viewer2D* view) {
+    dialog.setRenderer(&exporter);
+    dialog.setViewRegionSource([view] {
+        BBox2D region;
+        view->getViewRegion(&region, true);
+        return region;
+    });
 }
 
 void expectMatches(const QImage& shot, const QString& name) {
@@ -99,12 +119,7 @@ TEST(MobileExportScreen, ExportDialogWithACorridorOnTheDemoMap) {
 
     MapCutoutExporter exporter(view.get());
     WinMobileDeviceExportDialog dialog;
-    dialog.setRenderer(&exporter);
-    dialog.setViewRegionSource([&] {
-        BBox2D region;
-        view->getViewRegion(&region, true);
-        return region;
-    });
+    drawFromView(dialog, exporter, view.get());
     exporttest::ScriptedPrompt prompt;
     QImage shot;
     prompt.onExec = [&](QDialog&) {
@@ -133,4 +148,96 @@ TEST(MobileExportScreen, ExportDialogWithACorridorOnTheDemoMap) {
     ProjectManager::instance()->reset();
     ASSERT_FALSE(shot.isNull());
     expectMatches(shot, "mobileexport_corridor.png");
+}
+
+namespace {
+
+// Message boxes shown for real over their parent; for each, what the X
+// server shows where the box is, beside the box's own picture, once the
+// screen shows it (or after 10 s).
+class OnScreenPrompt : public MessageBoxPrompt {
+public:
+    struct Shown {
+        QString text;
+        QImage screen, own;
+    };
+    QList<Shown> shown;
+    std::function<int(QDialog&)> onExec;
+
+    QMessageBox::StandardButton show(Kind, QWidget* parent, const QString& title, const QString& text,
+                                     QMessageBox::StandardButtons buttons,
+                                     QMessageBox::StandardButton) override {
+        QMessageBox box(QMessageBox::Warning, title, text, buttons, parent);
+        box.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&box));
+        Shown s{text, {}, {}};
+        static_cast<void>(QTest::qWaitFor(
+            [&] {
+                s.own = box.grab().toImage();
+                const QRect at(box.mapToGlobal(QPoint(0, 0)), box.size());
+                s.screen = box.screen()->grabWindow(0, at.x(), at.y(), at.width(), at.height()).toImage();
+                const Difference d = between(s.screen, s.own);
+                return d.mean <= 2.0 && d.share <= 0.005;
+            },
+            10000));
+        shown.append(s);
+        box.close();
+        return QMessageBox::Ok;
+    }
+    int execDialog(QDialog& dialog) override { return onExec ? onExec(dialog) : int(QDialog::Rejected); }
+};
+
+}  // namespace
+
+// The export dialog's warnings about its target folder (one that is not
+// there, a file given as the folder) over the dialog and its map preview:
+// the screen shows each box as the box draws itself, not the preview or a
+// black square where it stands.
+TEST(MobileExportScreen, WarningsAreDrawnAboveThePreviewOnTheScreen) {
+    test::ensureGLApplication();
+    if (!test::haveDisplay() || QGuiApplication::platformName() == QLatin1String("offscreen"))
+        GTEST_SKIP() << "no display";
+    ASSERT_TRUE(test::prepareDemo());
+    std::unique_ptr<Viewer2D> view = test::demoMapView(400, 300);
+    ASSERT_NE(view, nullptr);
+    test::TempDir dir;
+    const QString folder = QString::fromStdString(dir.path());
+    QFile file(folder + "/karte.db");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    MapCutoutExporter exporter(view.get());
+    WinMobileDeviceExportDialog dialog;
+    drawFromView(dialog, exporter, view.get());
+    OnScreenPrompt prompt;
+    Prompt::install(&prompt);
+    const QStringList targets = {folder + "/fehlt", file.fileName()};
+    prompt.onExec = [&](QDialog&) {
+        dialog.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        EXPECT_FALSE(dialog.previewImage().isNull());
+        for (const QString& target : targets) {
+            dialog.directoryTreeWidget->setTargetPath(target);
+            dialog.exportPushButton->click();
+        }
+        dialog.hide();
+        return int(QDialog::Rejected);
+    };
+    EXPECT_FALSE(dialog.startExport(12, 1, 0));
+    Prompt::install(nullptr);
+    ASSERT_EQ(prompt.shown.size(), targets.size());
+    for (int i = 0; i < prompt.shown.size(); ++i) {
+        const OnScreenPrompt::Shown& s = prompt.shown[i];
+        SCOPED_TRACE(s.text.toStdString());
+        EXPECT_TRUE(s.text.contains(QDir::toNativeSeparators(targets[i])));
+        if (test::keepPictures()) {
+            s.screen.save(QString::fromStdString(
+                test::keptPath("export-warning-" + std::to_string(i) + "-screen.png")));
+            s.own.save(
+                QString::fromStdString(test::keptPath("export-warning-" + std::to_string(i) + "-own.png")));
+        }
+        const Difference d = between(s.screen, s.own);
+        EXPECT_LE(d.mean, 2.0);
+        EXPECT_LE(d.share, 0.005);
+    }
 }

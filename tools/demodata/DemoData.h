@@ -323,6 +323,12 @@ inline constexpr char kFlagStartPicture[] = "data/flag_start.tif";
 inline constexpr char kFlagDestinationPicture[] = "data/flag_destination.tif";
 inline constexpr char kFlagViaPicture[] = "data/flag_yellow.tif";
 bool writeRouteFlags(const QString& folder, const Options& options, QString* error);
+// The flags are 72 x 32 pixels with their pole at x = 2 to 5: the foot of the
+// pole (3.5, 32) stands on the route point. As the product's marker offset,
+// the picture's centre from the foot in halves of its width and height.
+inline constexpr int kFlagWidth = 72, kFlagHeight = 32;
+inline constexpr double kFlagPoleX = 3.5;
+inline constexpr double kFlagOffsetX = 1.0 - 2.0 * kFlagPoleX / kFlagWidth, kFlagOffsetY = 1.0;
 // The second 2D data set's map: a quadtree tile set of the demo area whose
 // tiles show their level's number (to watch the map's level of detail).
 inline constexpr char kLevelTileSet2D[] = "Map2D/stufen.qtf";

@@ -199,11 +199,12 @@ bool writeProductDescription(const QString& folder, const ProductSpec& desc, QSt
     // What the main window offers.
     f.writeInt(QStringLiteral("SEARCHVERSION"), desc.searchVersion);
     // Routing: the options panel, the flag markers (folder below the common
-    // application data, size, the number's font and box on the via-point
-    // picture) and the subnets of the street types.
+    // application data, where a flag stands on its point: its pole's foot,
+    // size, the number's font and box on the via-point picture) and the
+    // subnets of the street types.
     flag("ROUTINGOPTIONS", true);
     text("ROUTINGMARKERPATH", QStringLiteral("Lumicarta"));
-    f.writeP2D(QStringLiteral("ROUTINGMARKEROFFSET2D"), P2D(0, 0));
+    f.writeP2D(QStringLiteral("ROUTINGMARKEROFFSET2D"), P2D(kFlagOffsetX, kFlagOffsetY));
     f.writeDouble(QStringLiteral("ROUTINGMARKERSIZE2D"), 1.05);
     f.writeInt(QStringLiteral("ROUTINGMARKERFONTSIZE"), 14);
     f.writeInt(QStringLiteral("ROUTINGMARKERFONTRECTX"), 41);

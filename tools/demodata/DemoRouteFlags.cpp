@@ -18,7 +18,7 @@ namespace {
 // A pole at the left with a waving cloth of the colour, 72 x 32 pixels; a
 // chequered cloth for the destination.
 QImage flagPicture(const QColor& colour, bool numberField, bool chequered) {
-    QImage image(72, 32, QImage::Format_ARGB32);
+    QImage image(kFlagWidth, kFlagHeight, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -43,7 +43,7 @@ QImage flagPicture(const QColor& colour, bool numberField, bool chequered) {
     painter.drawPath(cloth);
     if (numberField) painter.fillRect(QRect(41, 7, 29, 16), Qt::white);
     painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.fillRect(QRect(2, 0, 3, 32), QColor(60, 60, 60));
+    painter.fillRect(QRect(int(kFlagPoleX - 1.5), 0, 3, kFlagHeight), QColor(60, 60, 60));
     return image;
 }
 

@@ -3,14 +3,17 @@
 // click on the 2D map picks what lies under the pointer and the status line
 // shows that place. Pictures of both views are left in the working folder
 // as scaled-<factor>-2d.png / -3d.png.
+#include "GPSModels/NMEAGPS.h"
 #include "LCGeoObj/GeoObjectManager.h"
 #include "LCGeoObj/POI.h"
 #include "LCGeoObj/Path.h"
 #include "LCGeoObj/ProjectManager.h"
+#include "LCGeoObj/SignPicture.h"
 #include "app/ConfigManager.h"
 #include "app/startup/IdleLoop.h"
 #include "coords/CoordManager.h"
 #include "features/FeatureManager.h"
+#include "gui/GPS/WinGPSMaus.h"
 #include "gui/ObjectManager/ObjectListView.h"
 #include "gui/ObjectManager/WinObject.h"
 #include "gui/TiravelGUI/WinBrevant.h"
@@ -19,7 +22,10 @@
 #include "gui/Views/Win2D.h"
 #include "gui/Views/Win3D.h"
 #include "render/DispOpenGL.h"
+#include "routing/RoutingEngine.h"
+#include "tests/gui/GpsTestSupport.h"
 #include "tests/gui/MainWindowTestSupport.h"
+#include "tools/demodata/DemoData.h"
 
 #include <gtest/gtest.h>
 
@@ -30,8 +36,14 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidgetItemIterator>
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+
+#include <sys/resource.h>
 
 #include <cmath>
 
@@ -445,6 +457,232 @@ TEST_F(ScaledProject, DeletingOrRenamingRedrawsTheMapAndTheList) {
             }
         }
     }
+}
+
+// The pixels of a picture that differ clearly from another's and match a
+// test: their bounding box (empty when none).
+template <class Match>
+QRect changedBox(const QImage& before, const QImage& after, const QRect& area, Match match) {
+    QRect box;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (!after.valid(x, y) || !before.valid(x, y)) continue;
+            const QRgb p = after.pixel(x, y), q = before.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) +
+                        std::abs(qBlue(p) - qBlue(q)) >
+                    60 &&
+                match(p))
+                box |= QRect(x, y, 1, 1);
+        }
+    return box;
+}
+
+// The finished demo route "Route zum Gipfel" at street scale, with the demo
+// product's flag pictures and marker offset as the program's start-up hands
+// them to the routing: its start and destination flags stand on their
+// poles' feet at the route's ends (to 2 pixels of the screen), and no frame
+// is drawn around them (no pixel around the start flag, whose cloth is
+// green, turns white).
+TEST_F(ScaledProject, RouteFlagsStandOnTheRouteEnds) {
+    QTemporaryDir pictures;
+    ASSERT_TRUE(pictures.isValid());
+    QString error;
+    ASSERT_TRUE(demo::writeRouteFlags(pictures.path(), demo::Options(), &error)) << error.toStdString();
+    setSignPictureFolder(QFile::encodeName(pictures.path()).toStdString());
+    const P2D offset = test::DemoProduct::instance().product().getRoutingMarkerOffset2D();
+    RoutingEngine::instance()->setMarkerOffset(V2D(offset.x, offset.y));
+    struct Restore {
+        ~Restore() {
+            RoutingEngine::instance()->setMarkerOffset(V2D(0, 0));
+            setSignPictureFolder(std::string());
+        }
+    } restore;
+    // The project again: its lines take the flag pictures when first drawn.
+    ASSERT_TRUE(test::openDemoProject());
+    Path* route = nullptr;
+    for (LCGeoObject* o : GeoObjectManager::instance()->allObjects())
+        if (o->name() == QStringLiteral("Route zum Gipfel")) route = dynamic_cast<Path*>(o);
+    ASSERT_NE(route, nullptr);
+    ASSERT_FALSE(route->isEditedByRouting());
+    ASSERT_GE(route->routingPointCount(), 2);
+    GeoObjectManager::instance()->setAllSelected(false);
+
+    const double ratio = view->devicePixelRatioF();
+    struct End {
+        int point;
+        const char* name;
+        std::function<bool(QRgb)> isFlag;  // the flag's own colours
+    };
+    const auto near = [](QRgb p, int r, int g, int b, int tolerance) {
+        return std::abs(qRed(p) - r) < tolerance && std::abs(qGreen(p) - g) < tolerance &&
+               std::abs(qBlue(p) - b) < tolerance;
+    };
+    const End ends[] = {
+        {0, "start", [&](QRgb p) { return near(p, 40, 170, 60, 50) || near(p, 60, 60, 60, 30); }},
+        {route->routingPointCount() - 1, "destination",
+         [&](QRgb p) { return qMax(qMax(qRed(p), qGreen(p)), qBlue(p)) < 90; }},
+    };
+    for (const End& end : ends) {
+        SCOPED_TRACE(end.name);
+        // The end in the middle of the shown part, 1,000 m above it.
+        const P2D at = route->routingPoint(end.point).position();
+        const QPoint centre = shownPart().center();
+        const double height = 1000.0, metresPerPixel = 2.0 * height / view->height();
+        const P3D eye(at.x - (centre.x() - view->width() / 2) * metresPerPixel,
+                      at.y + (centre.y() - view->height() / 2) * metresPerPixel, height);
+        view->display->camera.setEyePOIUp(eye, eye - V3D(0, 0, 1), V3D(0, 1, 0));
+        route->setVisible(false);
+        GeoObjectManager::instance()->redraw2D = true;
+        ASSERT_TRUE(rested());
+        const QImage before = onScreen();
+        route->setVisible(true);
+        GeoObjectManager::instance()->redraw2D = true;
+        ASSERT_TRUE(rested());
+        QImage after = onScreen();
+        // The route's end on the screen picture, in its pixels.
+        const double scale = double(after.width()) / shownPart().width();
+        const QPointF foot = QPointF(test::viewPixel(view, at) - shownPart().topLeft()) * scale;
+        const QRect around =
+            QRect(foot.toPoint(), QSize(1, 1))
+                .adjusted(-90, -60, 90, 60)
+                .adjusted(-int(40 * ratio), -int(40 * ratio), int(40 * ratio), int(40 * ratio));
+        // The screen may show the frame a moment after the view drew it.
+        QRect flag;
+        const bool drawn = QTest::qWaitFor(
+            [&] {
+                after = onScreen();
+                flag = changedBox(before, after, around, end.isFlag);
+                return !flag.isEmpty();
+            },
+            10000);
+        after.save(QStringLiteral("scaled-%1-route-%2.png").arg(factorName(), QString::fromLatin1(end.name)));
+        ASSERT_TRUE(drawn) << "no flag drawn";
+        // The pole (from x = 2 of the picture) is the flag's left edge and
+        // reaches below its cloth (to x = 71): its foot is the box's bottom
+        // left, half a pole's width in.
+        const double texel = flag.width() / (demo::kFlagWidth - 2.0);
+        const QPointF standing(flag.left() + (demo::kFlagPoleX - 2.0) * texel, flag.bottom() + 1.0);
+        EXPECT_NEAR(standing.x(), foot.x(), 2.0) << "flag from " << flag.left() << "," << flag.top()
+                                                 << " size " << flag.width() << "x" << flag.height();
+        EXPECT_NEAR(standing.y(), foot.y(), 2.0);
+        // The flag picture's box and a few pixels around it: nothing turned
+        // white (the destination's cloth has white squares of its own).
+        if (end.point == 0) {
+            const QRect frame = flag.adjusted(-3, -3, 3, 3);
+            const QRect white =
+                changedBox(before, after, frame, [&](QRgb p) { return near(p, 255, 255, 255, 25); });
+            EXPECT_TRUE(white.isEmpty()) << "white from " << white.left() << "," << white.top() << " size "
+                                         << white.width() << "x" << white.height();
+        }
+    }
+}
+
+// CPU seconds of the whole process, all its threads.
+double processCpuSeconds() {
+    rusage use{};
+    getrusage(RUSAGE_SELF, &use);
+    return double(use.ru_utime.tv_sec + use.ru_stime.tv_sec) +
+           (use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
+}
+
+// An RMC sentence of a fix at a geographic position.
+QByteArray rmcAt(const P2D& geo, int second) {
+    const auto part = [](double degrees, int width) {
+        const double a = std::fabs(degrees);
+        const int whole = int(a);
+        return QByteArray::number(whole).rightJustified(width, '0') +
+               QByteArray::number((a - whole) * 60.0, 'f', 5).rightJustified(8, '0');
+    };
+    const QByteArray time = "1200" + QByteArray::number(second % 60).rightJustified(2, '0');
+    return gpstest::withSum("GPRMC," + time + ",A," + part(geo.y, 2) + (geo.y < 0 ? ",S," : ",N,") +
+                            part(geo.x, 3) + (geo.x < 0 ? ",W," : ",E,") + "10.0,090.0,301226,,");
+}
+
+// Following the GPS mouse at street scale ("2D-Karte auf Position
+// zentrieren" on, one fix a second moving 8 m east): the marker moves and
+// the map centres on it in the fix's own frame, with no frames between
+// fixes once the view has drawn the new place, and the process takes no
+// more than 1.5 times what it takes when the map is moved as far once a
+// second without the GPS (a pan, as by hand). Both measured on the same
+// window in one run, each over 8 seconds.
+TEST_F(ScaledProject, FollowingTheGpsCostsNoMoreThanARedrawAFix) {
+    gpstest::Pty pty;
+    ASSERT_TRUE(pty.ok());
+    WinGPSMaus live;
+    live.show();
+    live.check_ShowPos->setChecked(true);
+    live.check_CenterOnPos->setChecked(true);
+    live.slotStartReceive();
+    ASSERT_TRUE(live.receiver()->isTracking());
+    live.receiver()->setPollInterval(20);
+    window->raise();
+    QApplication::setActiveWindow(window.get());
+
+    // Street scale: about 1.5 m a pixel of the window.
+    const double eyeHeight = 1.5 * view->height() / 2.0;
+    const P3D start = view->getCameraPosition();
+    const P3D eye0(start.x, start.y, eyeHeight);
+    view->display->camera.setEyePOIUp(eye0, eye0 - V3D(0, 0, 1), V3D(0, 1, 0));
+    GeoObjectManager::instance()->redraw2D = true;
+    ASSERT_TRUE(rested());
+    const double metresPerPixel = 2.0 * eyeHeight / view->height();
+    constexpr int kFixes = 8;
+    constexpr double kStep = 8.0;  // metres a second
+    QSignalSpy frames(view, &QOpenGLWidget::frameSwapped);
+
+    // A fix a second; after each the view has come to rest before the next.
+    int framesAfterRest = 0;
+    double followCpu = 0.0;
+    {
+        QElapsedTimer clock;
+        clock.start();
+        const double cpu = processCpuSeconds();
+        for (int k = 1; k <= kFixes; ++k) {
+            const P2D at(eye0.x + k * kStep, eye0.y);
+            const P2D geo = CoordManager::instance()->convert2DToGeo(at.x, at.y, true);
+            pty.send(rmcAt(geo, k));
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    const P3D e = view->getCameraPosition();
+                    return std::abs(e.x - at.x) < 1.01 && std::abs(e.y - at.y) < 1.01;
+                },
+                10000))
+                << "fix " << k;
+            ASSERT_TRUE(rested());
+            const int atRest = int(frames.count());
+            // The rest of the second: nothing to draw.
+            while (clock.elapsed() < k * 1000) QTest::qWait(20);
+            framesAfterRest += int(frames.count()) - atRest;
+        }
+        followCpu = (processCpuSeconds() - cpu) / (clock.elapsed() / 1000.0);
+    }
+    const int followFrames = int(frames.count());
+    live.slotEndReceive();
+    live.check_CenterOnPos->setChecked(false);
+
+    // The same moves as a pan once a second.
+    ASSERT_TRUE(rested());
+    frames.clear();
+    double panCpu = 0.0;
+    {
+        QElapsedTimer clock;
+        clock.start();
+        const double cpu = processCpuSeconds();
+        for (int k = 1; k <= kFixes; ++k) {
+            view->panBy(-int(std::lround(kStep / metresPerPixel)), 0);
+            ASSERT_TRUE(rested());
+            while (clock.elapsed() < k * 1000) QTest::qWait(20);
+        }
+        panCpu = (processCpuSeconds() - cpu) / (clock.elapsed() / 1000.0);
+    }
+    const int panFrames = int(frames.count());
+    RecordProperty("follow_core_percent", QString::number(100.0 * followCpu, 'f', 1).toStdString());
+    RecordProperty("pan_core_percent", QString::number(100.0 * panCpu, 'f', 1).toStdString());
+    std::printf("following: %.1f %% of a core, %d frames; panning once a second: %.1f %%, %d frames\n",
+                100.0 * followCpu, followFrames, 100.0 * panCpu, panFrames);
+    EXPECT_EQ(framesAfterRest, 0);
+    EXPECT_LE(followFrames, 3 * kFixes);
+    EXPECT_LE(followCpu, 1.5 * panCpu + 0.02);
 }
 
 }  // namespace
