@@ -15,7 +15,10 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <numeric>
 #include <set>
+#include <stdexcept>
+#include <string_view>
 #include <unordered_map>
 
 #include "app/Product.h"
@@ -33,12 +36,37 @@ namespace {
 
 // ------------------------------------------------------------------ reading
 
+// The keys of node and way tags the build reads; the others (building,
+// surface, source, most of a region's tags) stay in the file. A key the
+// build comes to read goes here too.
+bool nodeKey(const char* key) {
+    static const std::set<std::string, std::less<>> kKeys = {
+        "addr:city", "addr:housenumber", "addr:postcode", "addr:region", "addr:street", "addr:suburb", "amenity",
+        "leisure",   "name",             "phone",         "place",       "population",  "shop",        "tourism"};
+    return kKeys.count(std::string_view(key)) != 0;
+}
+bool wayKey(const char* key) {
+    static const std::set<std::string, std::less<>> kKeys = {
+        "admin_level", "aerialway", "boundary", "highway", "int_ref", "junction", "name",
+        "oneway",      "place",     "railway",  "route",   "tracktype", "waterway"};
+    return kKeys.count(std::string_view(key)) != 0;
+}
+// Whether the build reads a way's tags at all: streets, waterways,
+// railways, aerial ways and ferries, place areas and boundaries.
+bool readWay(const osmium::TagList& tags) {
+    for (const char* key : {"highway", "waterway", "railway", "aerialway", "route", "place", "boundary"})
+        if (tags.has_key(key)) return true;
+    return false;
+}
+
 class Collector : public osmium::handler::Handler {
 public:
     explicit Collector(OsmData& data) : data_(data) {}
-    static Tags tagsOf(const osmium::TagList& list) {
+    // The tags whose keys pass (all of a relation's, few).
+    static Tags tagsOf(const osmium::TagList& list, bool (*pass)(const char*)) {
         Tags tags;
-        for (const osmium::Tag& t : list) tags[t.key()] = t.value();
+        for (const osmium::Tag& t : list)
+            if (!pass || pass(t.key())) tags[t.key()] = t.value();
         return tags;
     }
     void node(const osmium::Node& n) {
@@ -47,22 +75,15 @@ public:
         o.id = n.id();
         o.lon = n.location().lon();
         o.lat = n.location().lat();
-        o.tags = tagsOf(n.tags());
-        // Files list the nodes in id order, as a rule: those go in at the
-        // end without a search; a node of an id seen before replaces it.
-        const std::int64_t id = o.id;
-        auto& nodes = data_.nodes;
-        if (nodes.empty() || nodes.rbegin()->first < id)
-            nodes.emplace_hint(nodes.end(), id, std::move(o));
-        else
-            nodes[id] = std::move(o);
+        if (!n.tags().empty()) o.tags = tagsOf(n.tags(), nodeKey);
+        data_.nodes.add(std::move(o));
     }
     void way(const osmium::Way& w) {
         OsmWay o;
         o.id = w.id();
         o.nodes.reserve(w.nodes().size());
         for (const osmium::NodeRef& r : w.nodes()) o.nodes.push_back(r.ref());
-        o.tags = tagsOf(w.tags());
+        if (readWay(w.tags())) o.tags = tagsOf(w.tags(), wayKey);
         data_.ways.push_back(std::move(o));
     }
     void relation(const osmium::Relation& r) {
@@ -71,7 +92,7 @@ public:
         o.members.reserve(r.members().size());
         for (const osmium::RelationMember& m : r.members())
             o.members.push_back(OsmMember{osmium::item_type_to_char(m.type()), m.ref(), m.role()});
-        o.tags = tagsOf(r.tags());
+        o.tags = tagsOf(r.tags(), nullptr);
         data_.relations.push_back(std::move(o));
     }
 
@@ -199,6 +220,35 @@ bool writeText(const QString& path, const std::string& text, QString* error) {
     return true;
 }
 
+// At most the pieces the cutting into the cells of a level makes of a
+// line: one for its start and one for each cell border it crosses, a point
+// on a border counted once more (it lies in the cells of both sides). The
+// line the pieces are made of, simplified, keeps some of these points in
+// their order, so it crosses no more borders; beyond the root box the cells
+// count as one on each side.
+std::size_t piecesBound(const std::vector<P2D>& points, const BBox2D& root, int level) {
+    const double cells = std::ldexp(1.0, level);
+    const double w = root.width() / cells, h = root.height() / cells;
+    if (points.size() < 2 || !(w > 0) || !(h > 0)) return 0;
+    bool onBorder = false;
+    auto index = [&](double v, double origin, double size) {
+        const double c = (v - origin) / size, f = std::floor(c);
+        if (c == f) onBorder = true;
+        return std::clamp(f, -1.0, cells);
+    };
+    double column = 0, row = 0;
+    std::size_t bound = 1;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        onBorder = false;
+        const double c = index(points[i].x, root.min.x, w), r = index(points[i].y, root.min.y, h);
+        if (i > 0) bound += std::size_t(std::fabs(c - column) + std::fabs(r - row));
+        if (onBorder) ++bound;
+        column = c;
+        row = r;
+    }
+    return bound;
+}
+
 bool writeIcon(const QString& path, const QColor& colour) {
     QImage image(32, 32, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
@@ -223,10 +273,88 @@ bool readOsmFile(const QString& path, OsmData& data, QString* error) {
         osmium::apply(reader, collector);
         reader.close();
     } catch (const std::exception& e) {
+        data.nodes.finish();
         if (error) *error = QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(e.what()));
         return false;
     }
+    data.nodes.finish();
     return true;
+}
+
+// ------------------------------------------------------------------ nodes
+
+bool NodeTable::append(std::int64_t id, double lon, double lat) {
+    const Entry e{id, lon, lat};
+    if (!entries_.empty() && entries_.back().id == id) {
+        entries_.back() = e;
+        return true;
+    }
+    if (!entries_.empty() && entries_.back().id > id) sorted_ = false;
+    entries_.push_back(e);
+    return false;
+}
+
+void NodeTable::add(std::int64_t id, double lon, double lat) {
+    // A bare node in the place of a tagged one just added drops its tags.
+    if (append(id, lon, lat) && !taggedEntry_.empty() && taggedEntry_.back() == entries_.size() - 1) {
+        tagged_.pop_back();
+        taggedEntry_.pop_back();
+    }
+}
+
+void NodeTable::add(OsmNode node) {
+    add(node.id, node.lon, node.lat);
+    if (node.tags.empty()) return;
+    tagged_.push_back(std::move(node));
+    taggedEntry_.push_back(entries_.size() - 1);
+}
+
+void NodeTable::finish() {
+    if (!sorted_) {
+        // By id, of equal ids the one added last.
+        std::vector<std::size_t> order(entries_.size());
+        std::iota(order.begin(), order.end(), std::size_t(0));
+        std::stable_sort(order.begin(), order.end(),
+                         [&](std::size_t a, std::size_t b) { return entries_[a].id < entries_[b].id; });
+        std::vector<bool> kept(entries_.size(), false);
+        std::vector<Entry> sorted;
+        sorted.reserve(entries_.size());
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            if (i + 1 < order.size() && entries_[order[i + 1]].id == entries_[order[i]].id) continue;
+            kept[order[i]] = true;
+            sorted.push_back(entries_[order[i]]);
+        }
+        entries_.swap(sorted);
+        std::vector<OsmNode> tagged;
+        for (std::size_t i = 0; i < tagged_.size(); ++i)
+            if (kept[taggedEntry_[i]]) tagged.push_back(std::move(tagged_[i]));
+        std::sort(tagged.begin(), tagged.end(), [](const OsmNode& a, const OsmNode& b) { return a.id < b.id; });
+        tagged_.swap(tagged);
+        sorted_ = true;
+    }
+    std::vector<std::size_t>().swap(taggedEntry_);
+    entries_.shrink_to_fit();
+    tagged_.shrink_to_fit();
+}
+
+NodeTable::const_iterator NodeTable::find(std::int64_t id) const {
+    const auto it = std::lower_bound(entries_.begin(), entries_.end(), id,
+                                     [](const Entry& e, std::int64_t key) { return e.id < key; });
+    return it != entries_.end() && it->id == id ? const_iterator(&*it) : end();
+}
+
+const OsmNode* NodeTable::taggedNode(std::int64_t id) const {
+    const auto it = std::lower_bound(tagged_.begin(), tagged_.end(), id,
+                                     [](const OsmNode& n, std::int64_t key) { return n.id < key; });
+    return it != tagged_.end() && it->id == id ? &*it : nullptr;
+}
+
+OsmNode NodeTable::at(std::int64_t id) const {
+    if (const OsmNode* n = taggedNode(id)) return *n;
+    const auto it = find(id);
+    if (it == end()) throw std::out_of_range("no node of that id");
+    const value_type v = *it;
+    return OsmNode{id, v.second.lon, v.second.lat, {}};
 }
 
 int streetTypeOf(const Tags& tags) {
@@ -354,6 +482,7 @@ bool buildFeatures(const OsmData& data, const QString& productFolder, const Buil
         return false;
     };
     const QDir folder(productFolder);
+    if (!data.nodes.finished()) return fail(QString::fromUtf8("Die Knoten der Daten sind nicht nach ihren Nummern geordnet."));
     CoordManager coords;
     GridPositions grid;
     grid.reserve(data.nodes.size());
@@ -410,6 +539,32 @@ bool buildFeatures(const OsmData& data, const QString& productFolder, const Buil
         return true;
     };
 
+    // The cap of the pieces, counted before any is made: the lines of the
+    // map and of the route relations, each at every level it is drawn at,
+    // by the bound of their cell border crossings.
+    auto capMessage = [&](std::int64_t wayId) {
+        return QString::fromUtf8("Weg %1: bis zu ihm ergeben die Linien der Daten mehr als %2 Stücke in den "
+                                 "Zellen der Karte; mehr nimmt die Merkmal-Datenbank nicht auf.")
+            .arg(wayId)
+            .arg(qulonglong(options.maxShapePieces));
+    };
+    {
+        std::size_t bound = 0;
+        StreetShape counted;
+        auto fits = [&](std::int64_t wayId, int type) {
+            if (!lineOf(wayId, counted)) return true;
+            for (int level = std::max(0, defLevel - kStyles[type].minLevelBelowDefault); level <= defLevel; ++level)
+                bound += piecesBound(counted.pointList(), root, level);
+            return bound <= options.maxShapePieces;
+        };
+        for (const OsmWay& w : data.ways)
+            if (const int type = mapLayerTypeOf(w.tags); type && !fits(w.id, type)) return fail(capMessage(w.id));
+        for (const OsmRelation& r : data.relations)
+            if (const int type = routeTypeOf(r.tags))
+                for (const OsmMember& m : r.members)
+                    if (m.type == 'w' && !fits(m.ref, type)) return fail(capMessage(m.ref));
+    }
+
     FeatureManager builder(false);
     builder.setBBox(root);
     const QString dbPath = folder.filePath(QStringLiteral("Features/FeatureData.dbc"));
@@ -457,20 +612,17 @@ bool buildFeatures(const OsmData& data, const QString& productFolder, const Buil
     // one line meet on the cell borders, where both draw their round ends.
     std::size_t pieceCount = 0;
     bool overCap = false;
-    QString capMessage;
+    std::int64_t overCapWay = 0;
     // Cuts a line that lies in the cell id (box) into the cells of the
     // level below it, down to the level asked for.
     std::function<void(TreeID, const BBox2D&, const StreetShape&, int, int, std::int64_t)> cutInto =
         [&](TreeID id, const BBox2D& box, const StreetShape& part, int level, int type, std::int64_t wayId) {
             if (overCap) return;
             if (id.level() >= level) {
+                // Never reached after the count above; kept as its guard.
                 if (++pieceCount > options.maxShapePieces) {
                     overCap = true;
-                    capMessage = QString::fromUtf8("Weg %1: bis zu ihm ergeben die Linien der Daten mehr als %2 "
-                                                   "Stücke in den Zellen der Karte; mehr nimmt die "
-                                                   "Merkmal-Datenbank nicht auf.")
-                                     .arg(wayId)
-                                     .arg(qulonglong(options.maxShapePieces));
+                    overCapWay = wayId;
                     return;
                 }
                 TypeRanks& ranks = typeRanks[id.code()];
@@ -546,7 +698,7 @@ bool buildFeatures(const OsmData& data, const QString& productFolder, const Buil
     for (const OsmWay& w : data.ways) {
         const int type = mapLayerTypeOf(w.tags);
         if (!type || !lineOf(w.id, line)) continue;
-        if (!addShape(line, type, w.id)) return fail(capMessage);
+        if (!addShape(line, type, w.id)) return fail(capMessage(overCapWay));
         addNames(line, tag(w.tags, "name"), type, w.id);
     }
 
@@ -603,7 +755,7 @@ bool buildFeatures(const OsmData& data, const QString& productFolder, const Buil
             insertBox->bindDouble(3, box.max.x);
             insertBox->bindDouble(4, box.max.y);
             insertBox->execute();
-            if (!addShape(line, type, m.ref)) return fail(capMessage);
+            if (!addShape(line, type, m.ref)) return fail(capMessage(overCapWay));
             addNames(line, ref, type, m.ref);
         }
     }
@@ -614,8 +766,8 @@ bool buildFeatures(const OsmData& data, const QString& productFolder, const Buil
         "Population=?, X=?, Y=?, AREA_ID=0 WHERE FeatureID=?"));
     std::vector<std::pair<int, const OsmNode*>> details;
     int nextId = 1;
-    for (const auto& [id, n] : data.nodes) {
-        if (n.tags.empty()) continue;  // neither a POI nor a place
+    for (const OsmNode& n : data.nodes.tagged()) {
+        const std::int64_t id = n.id;
         const auto g = grid.find(id);
         if (g == grid.end()) continue;
         const TreeID tid = builder.treeIdAt(g->second.x, g->second.y, defLevel);

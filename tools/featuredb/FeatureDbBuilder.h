@@ -56,8 +56,83 @@ struct OsmRelation {
     Tags tags;
 };
 
+// The nodes of the data: every node's position in one array sorted by id
+// (24 bytes a node, as osmium's sorted location indexes keep them), and the
+// nodes that carry tags beside it with their tags. A region's millions of
+// nodes, most of them bare corners of ways, cost no tag map each.
+class NodeTable {
+    struct Entry {
+        std::int64_t id;
+        double lon, lat;
+    };
+
+public:
+    struct LonLat {
+        double lon = 0.0, lat = 0.0;
+    };
+    using value_type = std::pair<std::int64_t, LonLat>;
+    class const_iterator {
+    public:
+        using iterator_category = std::random_access_iterator_tag;
+        using value_type = NodeTable::value_type;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = value_type;
+        struct Arrow {
+            value_type value;
+            const value_type* operator->() const { return &value; }
+        };
+        const_iterator() = default;
+        explicit const_iterator(const Entry* entry) : entry_(entry) {}
+        value_type operator*() const { return {entry_->id, {entry_->lon, entry_->lat}}; }
+        Arrow operator->() const { return {**this}; }
+        const_iterator& operator++() { return ++entry_, *this; }
+        const_iterator operator++(int) { return const_iterator(entry_++); }
+        const_iterator& operator--() { return --entry_, *this; }
+        const_iterator& operator+=(difference_type n) { return entry_ += n, *this; }
+        const_iterator operator+(difference_type n) const { return const_iterator(entry_ + n); }
+        difference_type operator-(const const_iterator& o) const { return entry_ - o.entry_; }
+        bool operator==(const const_iterator& o) const { return entry_ == o.entry_; }
+        bool operator!=(const const_iterator& o) const { return entry_ != o.entry_; }
+
+    private:
+        const Entry* entry_ = nullptr;
+    };
+
+    // Adds a node; a node of an id added before replaces it. Nodes added in
+    // id order (as files list them) go in at the end; others are sorted in
+    // by finish(), which a reader of the table must have called after them.
+    void add(std::int64_t id, double lon, double lat);
+    void add(OsmNode node);
+    void finish();
+    bool finished() const { return sorted_; }
+    void reserve(std::size_t n) { entries_.reserve(n); }
+
+    std::size_t size() const { return entries_.size(); }
+    bool empty() const { return entries_.empty(); }
+    const_iterator begin() const { return const_iterator(entries_.data()); }
+    const_iterator end() const { return const_iterator(entries_.data() + entries_.size()); }
+    const_iterator find(std::int64_t id) const;
+    std::size_t count(std::int64_t id) const { return find(id) != end() ? 1 : 0; }
+    // The node of an id with its tags (none for a bare one); throws
+    // std::out_of_range for an id the data lacks.
+    OsmNode at(std::int64_t id) const;
+    // The nodes with tags, in id order.
+    const std::vector<OsmNode>& tagged() const { return tagged_; }
+    const OsmNode* taggedNode(std::int64_t id) const;
+
+private:
+    // Adds the entry; true when it replaced the last one (same id).
+    bool append(std::int64_t id, double lon, double lat);
+    std::vector<Entry> entries_;
+    std::vector<OsmNode> tagged_;
+    // Until finish(): for each tagged node the place of its entry.
+    std::vector<std::size_t> taggedEntry_;
+    bool sorted_ = true;
+};
+
 struct OsmData {
-    std::map<std::int64_t, OsmNode> nodes;
+    NodeTable nodes;
     std::vector<OsmWay> ways;
     std::vector<OsmRelation> relations;
 };

@@ -356,7 +356,8 @@ bool buildSearchTables(const OsmData& data, const GridPositions& grid, const BBo
         std::string name;  // UTF-8
     };
     std::vector<NodePlace> nodePlaces;
-    for (const auto& [id, n] : data.nodes) {
+    for (const OsmNode& n : data.nodes.tagged()) {
+        const std::int64_t id = n.id;
         const std::string kind = tagOf(n.tags, "place");
         const int weight = placeWeight(kind);
         const std::string name = tagOf(n.tags, "name");
@@ -477,7 +478,8 @@ bool buildSearchTables(const OsmData& data, const GridPositions& grid, const BBo
         size_t place = 0;
     };
     std::vector<Address> addresses;
-    for (const auto& [id, n] : data.nodes) {
+    for (const OsmNode& n : data.nodes.tagged()) {
+        const std::int64_t id = n.id;
         const std::string street = tagOf(n.tags, "addr:street"), house = tagOf(n.tags, "addr:housenumber");
         const auto g = grid.find(id);
         if (street.empty() || house.empty() || g == grid.end()) continue;
@@ -735,7 +737,8 @@ bool writeAreaTables(SQLiteConnection* db, const OsmData& data, const GridPositi
         db->prepare("UPDATE FeaturePOI SET AREA_ID=? WHERE VanityCity=?"));
     if (!area || !code || !poiArea) return false;
     int next = 2;
-    for (const auto& [id, n] : data.nodes) {
+    for (const OsmNode& n : data.nodes.tagged()) {
+        const std::int64_t id = n.id;
         const std::string place = tagOf(n.tags, "place");
         const std::string name = tagOf(n.tags, "name");
         const auto g = grid.find(id);
@@ -785,8 +788,7 @@ bool writeAreaTables(SQLiteConnection* db, const OsmData& data, const GridPositi
         }
     };
     std::map<std::string, std::pair<Side, Side>> numbering;  // Latin-1 street name: left, right
-    for (const auto& [id, n] : data.nodes) {
-        (void)id;
+    for (const OsmNode& n : data.nodes.tagged()) {
         const std::string street = tagOf(n.tags, "addr:street"), house = tagOf(n.tags, "addr:housenumber");
         int number = 0;
         for (char c : house) {
