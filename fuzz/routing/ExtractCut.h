@@ -35,7 +35,7 @@ inline bool reducedDatabase(const std::string& path, int rowsPerTable) {
     featuredb::OsmData cut;
     for (const auto& [id, n] : all.nodes)
         if (std::fabs(n.lon - lon) < 0.003 && std::fabs(n.lat - lat) < 0.002) {
-            if (const featuredb::OsmNode* tagged = all.nodes.taggedNode(id))
+            if (const std::optional<featuredb::OsmNode> tagged = all.nodes.taggedNode(id))
                 cut.nodes.add(*tagged);
             else
                 cut.nodes.add(id, n.lon, n.lat);

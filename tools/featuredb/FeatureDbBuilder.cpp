@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <numeric>
@@ -305,8 +306,21 @@ void NodeTable::add(std::int64_t id, double lon, double lat) {
 void NodeTable::add(OsmNode node) {
     add(node.id, node.lon, node.lat);
     if (node.tags.empty()) return;
-    tagged_.push_back(std::move(node));
+    tagged_.push_back({node.id, node.lon, node.lat, pool_.size()});
     taggedEntry_.push_back(entries_.size() - 1);
+    for (const auto& [key, value] : node.tags) {
+        auto it = keyNumbers_.find(key);
+        if (it == keyNumbers_.end()) {
+            if (keys_.size() >= 0xFFFF) continue;  // far beyond the keys of any file
+            it = keyNumbers_.emplace(key, std::uint16_t(keys_.size())).first;
+            keys_.push_back(key);
+        }
+        pool_.push_back(char(it->second & 0xFF));
+        pool_.push_back(char(it->second >> 8));
+        pool_.append(value.c_str());
+        pool_.push_back('\0');
+    }
+    pool_.append("\xFF\xFF", 2);
 }
 
 void NodeTable::finish() {
@@ -325,16 +339,17 @@ void NodeTable::finish() {
             sorted.push_back(entries_[order[i]]);
         }
         entries_.swap(sorted);
-        std::vector<OsmNode> tagged;
+        std::vector<TaggedEntry> tagged;
         for (std::size_t i = 0; i < tagged_.size(); ++i)
-            if (kept[taggedEntry_[i]]) tagged.push_back(std::move(tagged_[i]));
-        std::sort(tagged.begin(), tagged.end(), [](const OsmNode& a, const OsmNode& b) { return a.id < b.id; });
+            if (kept[taggedEntry_[i]]) tagged.push_back(tagged_[i]);
+        std::sort(tagged.begin(), tagged.end(), [](const TaggedEntry& a, const TaggedEntry& b) { return a.id < b.id; });
         tagged_.swap(tagged);
         sorted_ = true;
     }
     std::vector<std::size_t>().swap(taggedEntry_);
     entries_.shrink_to_fit();
     tagged_.shrink_to_fit();
+    pool_.shrink_to_fit();
 }
 
 NodeTable::const_iterator NodeTable::find(std::int64_t id) const {
@@ -343,14 +358,29 @@ NodeTable::const_iterator NodeTable::find(std::int64_t id) const {
     return it != entries_.end() && it->id == id ? const_iterator(&*it) : end();
 }
 
-const OsmNode* NodeTable::taggedNode(std::int64_t id) const {
+OsmNode NodeTable::taggedAt(std::size_t i) const {
+    const TaggedEntry& e = tagged_[i];
+    OsmNode node{e.id, e.lon, e.lat, {}};
+    const char* p = pool_.data() + e.tags;
+    for (;;) {
+        const std::uint16_t key = std::uint16_t(std::uint8_t(p[0]) | std::uint8_t(p[1]) << 8);
+        if (key == 0xFFFF) break;
+        const std::size_t length = std::strlen(p + 2);
+        node.tags.emplace_hint(node.tags.end(), keys_[key], std::string(p + 2, length));
+        p += 2 + length + 1;
+    }
+    return node;
+}
+
+std::optional<OsmNode> NodeTable::taggedNode(std::int64_t id) const {
     const auto it = std::lower_bound(tagged_.begin(), tagged_.end(), id,
-                                     [](const OsmNode& n, std::int64_t key) { return n.id < key; });
-    return it != tagged_.end() && it->id == id ? &*it : nullptr;
+                                     [](const TaggedEntry& n, std::int64_t key) { return n.id < key; });
+    if (it == tagged_.end() || it->id != id) return std::nullopt;
+    return taggedAt(std::size_t(it - tagged_.begin()));
 }
 
 OsmNode NodeTable::at(std::int64_t id) const {
-    if (const OsmNode* n = taggedNode(id)) return *n;
+    if (const std::optional<OsmNode> n = taggedNode(id)) return *n;
     const auto it = find(id);
     if (it == end()) throw std::out_of_range("no node of that id");
     const value_type v = *it;
@@ -472,8 +502,9 @@ StreetShape simplifiedLine(const StreetShape& line, double tolerance) {
 void prepareBulkWrite(SQLiteConnection* db) {
     db->execute("PRAGMA journal_mode=MEMORY");
     db->execute("PRAGMA synchronous=OFF");
-    // 64 MB at most, taken only as the pages come.
-    db->execute("PRAGMA cache_size=-65536");
+    // 16 MB at most, taken only as the pages come: the rows come in key
+    // order or are sorted by SQLite, which spills to temporary files.
+    db->execute("PRAGMA cache_size=-16384");
 }
 
 bool buildFeatures(const OsmData& data, const QString& productFolder, const BuildOptions& options, QString* error) {
@@ -764,9 +795,11 @@ bool buildFeatures(const OsmData& data, const QString& productFolder, const Buil
     std::unique_ptr<SQLPreparedCommand> poiDetails(db->prepare(
         "UPDATE FeaturePOI SET Name=?, StreetName=?, StreetNum=?, StreetSide=?, VanityCity=?, Phone=?, "
         "Population=?, X=?, Y=?, AREA_ID=0 WHERE FeatureID=?"));
-    std::vector<std::pair<int, const OsmNode*>> details;
+    std::vector<std::pair<int, std::size_t>> details;  // POI id, place among the tagged nodes
     int nextId = 1;
-    for (const OsmNode& n : data.nodes.tagged()) {
+    const NodeTable::Tagged tagged = data.nodes.tagged();
+    for (std::size_t k = 0; k < tagged.size(); ++k) {
+        const OsmNode n = tagged[k];
         const std::int64_t id = n.id;
         const auto g = grid.find(id);
         if (g == grid.end()) continue;
@@ -780,7 +813,7 @@ bool buildFeatures(const OsmData& data, const QString& productFolder, const Buil
             p->setPosition(g->second.x, g->second.y, 0);
             p->setStoreFlag(Feature::New);
             cell(tid).addFeature(p);
-            details.emplace_back(nextId++, &n);
+            details.emplace_back(nextId++, k);
         } else if (const int admin = adminLevelOf(tag(n.tags, "place"))) {
             auto* c = new FeatureCity;
             c->setId(nextId++);
@@ -805,8 +838,10 @@ bool buildFeatures(const OsmData& data, const QString& productFolder, const Buil
         (void)id;
         set->storeAll();
     }
-    for (const auto& [id, n] : details) {
+    for (const auto& [id, place] : details) {
         if (!poiDetails) break;
+        const OsmNode node = tagged[place];
+        const OsmNode* n = &node;
         poiDetails->reset();
         const std::string texts[] = {tag(n->tags, "name"), tag(n->tags, "addr:street"),
                                      tag(n->tags, "addr:housenumber"), "", tag(n->tags, "addr:city"),

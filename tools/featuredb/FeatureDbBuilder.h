@@ -19,6 +19,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -117,15 +118,58 @@ public:
     // The node of an id with its tags (none for a bare one); throws
     // std::out_of_range for an id the data lacks.
     OsmNode at(std::int64_t id) const;
-    // The nodes with tags, in id order.
-    const std::vector<OsmNode>& tagged() const { return tagged_; }
-    const OsmNode* taggedNode(std::int64_t id) const;
+    // The nodes with tags, in id order, each made whole (with its tags in
+    // a map) when it is reached; their tags are kept packed, a few bytes a
+    // tag.
+    class Tagged {
+    public:
+        class const_iterator {
+        public:
+            using iterator_category = std::forward_iterator_tag;
+            using value_type = OsmNode;
+            using difference_type = std::ptrdiff_t;
+            using pointer = void;
+            using reference = OsmNode;
+            const_iterator(const NodeTable* table, std::size_t i) : table_(table), i_(i) {}
+            OsmNode operator*() const { return table_->taggedAt(i_); }
+            const_iterator& operator++() { return ++i_, *this; }
+            bool operator==(const const_iterator& o) const { return i_ == o.i_; }
+            bool operator!=(const const_iterator& o) const { return i_ != o.i_; }
+
+        private:
+            const NodeTable* table_;
+            std::size_t i_;
+        };
+        explicit Tagged(const NodeTable* table) : table_(table) {}
+        const_iterator begin() const { return {table_, 0}; }
+        const_iterator end() const { return {table_, size()}; }
+        std::size_t size() const { return table_->tagged_.size(); }
+        bool empty() const { return size() == 0; }
+        OsmNode operator[](std::size_t i) const { return table_->taggedAt(i); }
+
+    private:
+        const NodeTable* table_;
+    };
+    Tagged tagged() const { return Tagged(this); }
+    OsmNode taggedAt(std::size_t i) const;
+    std::optional<OsmNode> taggedNode(std::int64_t id) const;
 
 private:
     // Adds the entry; true when it replaced the last one (same id).
     bool append(std::int64_t id, double lon, double lat);
     std::vector<Entry> entries_;
-    std::vector<OsmNode> tagged_;
+    // A tagged node: its position and where its tags begin in the pool,
+    // each tag as its key's number (two bytes) and its value ending in a
+    // zero byte, the list closed by the number 0xFFFF.
+    struct TaggedEntry {
+        std::int64_t id;
+        double lon, lat;
+        std::size_t tags;
+    };
+    std::vector<TaggedEntry> tagged_;
+    std::string pool_;
+    std::vector<std::string> keys_;
+    std::map<std::string, std::uint16_t, std::less<>> keyNumbers_;
     // Until finish(): for each tagged node the place of its entry.
     std::vector<std::size_t> taggedEntry_;
     bool sorted_ = true;
