@@ -8,6 +8,8 @@
 #include "UtilsLib/LocalSettings.h"
 #include "tools/demodata/DemoData.h"
 
+#include <malloc.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QStringList>
@@ -15,6 +17,9 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
+    // One heap for all threads: the OSM reader's threads would each keep
+    // an arena of blocks they freed (a region's build: 460 MB instead of 330).
+    mallopt(M_ARENA_MAX, 1);
     QCoreApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Glidora"));
     QCoreApplication::setApplicationName(QStringLiteral("Glidora"));

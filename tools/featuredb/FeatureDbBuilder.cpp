@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <malloc.h>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -279,6 +280,9 @@ bool readOsmFile(const QString& path, OsmData& data, QString* error) {
         return false;
     }
     data.nodes.finish();
+    // The reader's threads leave the blocks of their buffers free in arenas
+    // of their own: they go back before the build takes its memory.
+    malloc_trim(0);
     return true;
 }
 

@@ -482,6 +482,7 @@ bool buildSearchTables(const OsmData& data, const GridPositions& grid, const BBo
     std::unordered_set<std::string> texts;
     auto text = [&](std::string&& t) { return &*texts.insert(std::move(t)).first; };
     std::vector<Address> addresses;
+    addresses.reserve(data.nodes.tagged().size());  // no second array while it grows
     for (const OsmNode& n : data.nodes.tagged()) {
         const std::int64_t id = n.id;
         const std::string street = tagOf(n.tags, "addr:street"), house = tagOf(n.tags, "addr:housenumber");

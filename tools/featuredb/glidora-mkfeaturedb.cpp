@@ -6,6 +6,8 @@
 // grid. --places N adds N places and N streets of distinct made-up names to
 // the place search (a scale-up for measurements).
 
+#include <malloc.h>
+
 #include <QCoreApplication>
 #include <QStringList>
 
@@ -14,6 +16,9 @@
 #include "tools/featuredb/FeatureDbBuilder.h"
 
 int main(int argc, char** argv) {
+    // One heap for all threads: the OSM reader's threads would each keep
+    // an arena of blocks they freed (a region's build: 460 MB instead of 330).
+    mallopt(M_ARENA_MAX, 1);
     QCoreApplication app(argc, argv);
     QStringList args = QCoreApplication::arguments();
     featuredb::BuildOptions options;
