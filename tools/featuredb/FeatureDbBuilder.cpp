@@ -280,6 +280,20 @@ bool readOsmFile(const QString& path, OsmData& data, QString* error) {
         return false;
     }
     data.nodes.finish();
+    // The ways the build reads neither by their tags nor as members of a
+    // relation (building outlines and the like, half a city's ways) go.
+    std::vector<std::int64_t> members;
+    for (const OsmRelation& r : data.relations)
+        for (const OsmMember& m : r.members)
+            if (m.type == 'w') members.push_back(m.ref);
+    std::sort(members.begin(), members.end());
+    data.ways.erase(std::remove_if(data.ways.begin(), data.ways.end(),
+                                   [&](const OsmWay& w) {
+                                       return w.tags.empty() &&
+                                              !std::binary_search(members.begin(), members.end(), w.id);
+                                   }),
+                    data.ways.end());
+    data.ways.shrink_to_fit();
     // The reader's threads leave the blocks of their buffers free in arenas
     // of their own: they go back before the build takes its memory.
     malloc_trim(0);
@@ -918,6 +932,9 @@ bool buildFeatures(const OsmData& data, const QString& productFolder, const Buil
     if (!replaceFile(dbPath + QStringLiteral(".tmp"), dbPath))
         return fail(QStringLiteral("cannot write %1").arg(dbPath));
 
+    // The road graph's and the cells' blocks, free now, go back before the
+    // search tables take theirs.
+    malloc_trim(0);
     if (!buildSearchTables(data, grid, root, defLevel, productFolder, extra, error)) return false;
 
     // features.cfg: the square root box and levels fitting its size.
