@@ -534,15 +534,31 @@ bool buildFeatures(const OsmData& data, const QString& productFolder, const Buil
     if (!data.nodes.finished()) return fail(QString::fromUtf8("Die Knoten der Daten sind nicht nach ihren Nummern geordnet."));
     CoordManager coords;
     GridPositions grid;
-    grid.reserve(data.nodes.size());
     BBox2D extent;
+    // Every node widens the data's extent; a grid position is kept for the
+    // nodes the build places: those of the ways and those with tags (not
+    // the other nodes of a file, the corners of its buildings).
+    std::vector<bool> placed(data.nodes.size(), false);
+    for (const OsmWay& w : data.ways)
+        for (std::int64_t ref : w.nodes)
+            if (const auto it = data.nodes.find(ref); it != data.nodes.end()) placed[std::size_t(it - data.nodes.begin())] = true;
+    for (const OsmNode& n : data.nodes.tagged())
+        if (const auto it = data.nodes.find(n.id); it != data.nodes.end()) placed[std::size_t(it - data.nodes.begin())] = true;
+    grid.reserve(std::size_t(std::count(placed.begin(), placed.end(), true)));
+    std::size_t index = 0;
+    bool positioned = false;
     for (const auto& [id, n] : data.nodes) {
         const P2D p = coords.convertGeoToSystem(n.lon, n.lat, options.coordSystem, options.zone);
-        if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
-        grid.append(id, p);  // the node map runs in id order
+        if (!placed[index++] || !std::isfinite(p.x) || !std::isfinite(p.y)) {
+            if (std::isfinite(p.x) && std::isfinite(p.y)) extent.add(p), positioned = true;
+            continue;
+        }
+        grid.append(id, p);  // the node table runs in id order
         extent.add(p);
+        positioned = true;
     }
-    if (grid.empty()) return fail(QStringLiteral("no nodes with positions"));
+    std::vector<bool>().swap(placed);
+    if (!positioned) return fail(QStringLiteral("no nodes with positions"));
 
     // A square root box around the data, widened a little.
     const double side = std::max(extent.width(), extent.height()) * 1.05 + 200.0;
