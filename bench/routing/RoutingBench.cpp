@@ -502,6 +502,31 @@ double folderMB(const QString& folder, const QStringList& filters) {
     return bytes / (1024.0 * 1024.0);
 }
 
+// Each iteration: glidora-mkfeaturedb on the OSM file into the product, then
+// planetsplitter --prune-none on it; the counters of the last one. False
+// (the benchmark ended with an error) when either failed.
+bool buildBesidePlanetsplitter(benchmark::State& state, const std::string& osm, const std::string& home,
+                               const QString& product, const QString& routino) {
+    ProgramRun ours, theirs;
+    for (auto _ : state) {
+        QDir(routino).removeRecursively();
+        QDir().mkpath(routino);
+        ours = runProgram({GLIDORA_MKFEATUREDB, osm, product.toStdString()}, home);
+        theirs = runProgram({"planetsplitter", "--dir=" + routino.toStdString(), "--prune-none", osm}, home);
+        if (!ours.ok || !theirs.ok) {
+            state.SkipWithError("glidora-mkfeaturedb or planetsplitter failed");
+            return false;
+        }
+    }
+    state.counters["ours_s"] = ours.seconds;
+    state.counters["planetsplitter_s"] = theirs.seconds;
+    state.counters["ours_MB"] = ours.peakMB;
+    state.counters["planetsplitter_MB"] = theirs.peakMB;
+    state.counters["databases_MB"] = folderMB(product + QStringLiteral("/Features"), {QStringLiteral("*.dbc")});
+    state.counters["planetsplitter_files_MB"] = folderMB(routino, {QStringLiteral("*")});
+    return true;
+}
+
 void BM_MillionNodeProductBuild(benchmark::State& state) {
     static QTemporaryDir dir;
     static const bool written = writeOsmXml(streetGrid(1000, 50.0, 12.0, 55.2), dir.filePath(QStringLiteral("grid.osm")));
@@ -511,21 +536,7 @@ void BM_MillionNodeProductBuild(benchmark::State& state) {
     const QString product = dir.filePath(QStringLiteral("product")), routino = dir.filePath(QStringLiteral("routino"));
     static const bool made = runProgram({GLIDORA_DEMODATA, "--osm", osm, product.toStdString()}, home).ok;
     if (!made) return state.SkipWithError("glidora-demodata --osm failed on the grid");
-    ProgramRun ours, theirs;
-    for (auto _ : state) {
-        QDir(routino).removeRecursively();
-        QDir().mkpath(routino);
-        ours = runProgram({GLIDORA_MKFEATUREDB, osm, product.toStdString()}, home);
-        theirs = runProgram({"planetsplitter", "--dir=" + routino.toStdString(), "--prune-none", osm}, home);
-        if (!ours.ok || !theirs.ok) return state.SkipWithError("glidora-mkfeaturedb or planetsplitter failed");
-    }
-    state.counters["ours_s"] = ours.seconds;
-    state.counters["planetsplitter_s"] = theirs.seconds;
-    state.counters["ours_MB"] = ours.peakMB;
-    state.counters["planetsplitter_MB"] = theirs.peakMB;
-    state.counters["databases_MB"] =
-        folderMB(product + QStringLiteral("/Features"), {QStringLiteral("*.dbc")});
-    state.counters["planetsplitter_files_MB"] = folderMB(routino, {QStringLiteral("*")});
+    buildBesidePlanetsplitter(state, osm, home, product, routino);
 }
 BENCHMARK(BM_MillionNodeProductBuild)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(3)->UseRealTime();
 
@@ -545,21 +556,9 @@ void BM_CopenhagenMosaicProductBuild(benchmark::State& state) {
     const QString product = dir.filePath(QStringLiteral("product")), routino = dir.filePath(QStringLiteral("routino"));
     static const bool made = runProgram({GLIDORA_DEMODATA, "--osm", osm, product.toStdString()}, home).ok;
     if (!made) return state.SkipWithError("glidora-demodata --osm failed on the mosaic");
-    ProgramRun ours, theirs;
-    for (auto _ : state) {
-        QDir(routino).removeRecursively();
-        QDir().mkpath(routino);
-        ours = runProgram({GLIDORA_MKFEATUREDB, osm, product.toStdString()}, home);
-        theirs = runProgram({"planetsplitter", "--dir=" + routino.toStdString(), "--prune-none", osm}, home);
-        if (!ours.ok || !theirs.ok) return state.SkipWithError("glidora-mkfeaturedb or planetsplitter failed");
-    }
+    if (!buildBesidePlanetsplitter(state, osm, home, product, routino)) return;
     state.counters["nodes"] = double(figures.nodes);
     state.counters["ways"] = double(figures.ways);
-    state.counters["ours_s"] = ours.seconds;
-    state.counters["planetsplitter_s"] = theirs.seconds;
-    state.counters["ours_MB"] = ours.peakMB;
-    state.counters["planetsplitter_MB"] = theirs.peakMB;
-    state.counters["databases_MB"] = folderMB(product + QStringLiteral("/Features"), {QStringLiteral("*.dbc")});
 }
 [[maybe_unused]] const bool kMosaicRegistered =
     !copenhagen().isEmpty() &&
