@@ -16,6 +16,8 @@
 #include "tools/demodata/DemoData.h"
 #include "tools/featuredb/ProductStaging.h"
 
+#include <malloc.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -60,6 +62,9 @@ int buildExtractProduct(const QString& folder, demo::Options options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // One heap for all threads: the OSM reader's threads would each keep
+    // an arena of blocks they freed (a region's build: 460 MB instead of 330).
+    mallopt(M_ARENA_MAX, 1);
     demo::Options options;
     options.slideShow = true;  // the ribbon's "Diashow" has a line to play
     QString folder;

@@ -19,7 +19,8 @@
 // 1000 x 1000, 50 m apart) gives one route of 50 km along the grid's lines
 // (36 km straight), timed warm, with the first search's time as a counter;
 // and the product of that network as glidora-demodata --osm builds it,
-// beside planetsplitter --prune-none: time, peak memory, database size.
+// beside planetsplitter --prune-none: time, peak memory, database size; the
+// same for 4 x 4 copies of the Copenhagen extract joined into a region.
 #include <benchmark/benchmark.h>
 
 #include <routino.h>
@@ -47,6 +48,7 @@
 #include <vector>
 
 #include "UtilsLib/SQLiteConnection.h"
+#include "bench/routing/ExtractMosaic.h"
 #include "bench/support/BenchSupport.h"
 #include "coords/CoordManager.h"
 #include "features/FeatureManager.h"
@@ -73,10 +75,7 @@ featuredb::OsmData streetGrid(int n, double spacing, double lon0, double lat0) {
     auto id = [n](int row, int column) { return std::int64_t(row) * n + column + 1; };
     for (int row = 0; row < n; ++row)
         for (int column = 0; column < n; ++column) {
-            featuredb::OsmNode& node = data.nodes[id(row, column)];
-            node.id = id(row, column);
-            node.lon = lon0 + column * dLon;
-            node.lat = lat0 + row * dLat;
+            data.nodes.add(id(row, column), lon0 + column * dLon, lat0 + row * dLat);
         }
     std::int64_t way = 1;
     for (int line = 0; line < n; ++line)
@@ -503,6 +502,31 @@ double folderMB(const QString& folder, const QStringList& filters) {
     return bytes / (1024.0 * 1024.0);
 }
 
+// Each iteration: glidora-mkfeaturedb on the OSM file into the product, then
+// planetsplitter --prune-none on it; the counters of the last one. False
+// (the benchmark ended with an error) when either failed.
+bool buildBesidePlanetsplitter(benchmark::State& state, const std::string& osm, const std::string& home,
+                               const QString& product, const QString& routino) {
+    ProgramRun ours, theirs;
+    for (auto _ : state) {
+        QDir(routino).removeRecursively();
+        QDir().mkpath(routino);
+        ours = runProgram({GLIDORA_MKFEATUREDB, osm, product.toStdString()}, home);
+        theirs = runProgram({"planetsplitter", "--dir=" + routino.toStdString(), "--prune-none", osm}, home);
+        if (!ours.ok || !theirs.ok) {
+            state.SkipWithError("glidora-mkfeaturedb or planetsplitter failed");
+            return false;
+        }
+    }
+    state.counters["ours_s"] = ours.seconds;
+    state.counters["planetsplitter_s"] = theirs.seconds;
+    state.counters["ours_MB"] = ours.peakMB;
+    state.counters["planetsplitter_MB"] = theirs.peakMB;
+    state.counters["databases_MB"] = folderMB(product + QStringLiteral("/Features"), {QStringLiteral("*.dbc")});
+    state.counters["planetsplitter_files_MB"] = folderMB(routino, {QStringLiteral("*")});
+    return true;
+}
+
 void BM_MillionNodeProductBuild(benchmark::State& state) {
     static QTemporaryDir dir;
     static const bool written = writeOsmXml(streetGrid(1000, 50.0, 12.0, 55.2), dir.filePath(QStringLiteral("grid.osm")));
@@ -512,23 +536,37 @@ void BM_MillionNodeProductBuild(benchmark::State& state) {
     const QString product = dir.filePath(QStringLiteral("product")), routino = dir.filePath(QStringLiteral("routino"));
     static const bool made = runProgram({GLIDORA_DEMODATA, "--osm", osm, product.toStdString()}, home).ok;
     if (!made) return state.SkipWithError("glidora-demodata --osm failed on the grid");
-    ProgramRun ours, theirs;
-    for (auto _ : state) {
-        QDir(routino).removeRecursively();
-        QDir().mkpath(routino);
-        ours = runProgram({GLIDORA_MKFEATUREDB, osm, product.toStdString()}, home);
-        theirs = runProgram({"planetsplitter", "--dir=" + routino.toStdString(), "--prune-none", osm}, home);
-        if (!ours.ok || !theirs.ok) return state.SkipWithError("glidora-mkfeaturedb or planetsplitter failed");
-    }
-    state.counters["ours_s"] = ours.seconds;
-    state.counters["planetsplitter_s"] = theirs.seconds;
-    state.counters["ours_MB"] = ours.peakMB;
-    state.counters["planetsplitter_MB"] = theirs.peakMB;
-    state.counters["databases_MB"] =
-        folderMB(product + QStringLiteral("/Features"), {QStringLiteral("*.dbc")});
-    state.counters["planetsplitter_files_MB"] = folderMB(routino, {QStringLiteral("*")});
+    buildBesidePlanetsplitter(state, osm, home, product, routino);
 }
 BENCHMARK(BM_MillionNodeProductBuild)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(3)->UseRealTime();
+
+// A region of real streets: 4 x 4 copies of the Copenhagen extract, joined
+// by connecting roads (bench/routing/ExtractMosaic.h), 2.1 million nodes in
+// one PBF file; its product's feature databases beside planetsplitter
+// --prune-none on the same file, as for the network above.
+void BM_CopenhagenMosaicProductBuild(benchmark::State& state) {
+    static QTemporaryDir dir;
+    const std::string osm = dir.filePath(QStringLiteral("mosaic.osm.pbf")).toStdString();
+    static bench::MosaicFigures figures;
+    static std::string error;
+    static const bool written = bench::writeExtractMosaic(copenhagen().toStdString(), osm, {}, figures, &error);
+    if (!written) return state.SkipWithError(("the mosaic could not be written: " + error).c_str());
+    if (figures.nodes < 2000000) return state.SkipWithError("the mosaic holds fewer than 2 million nodes");
+    const std::string home = dir.path().toStdString();
+    const QString product = dir.filePath(QStringLiteral("product")), routino = dir.filePath(QStringLiteral("routino"));
+    static const bool made = runProgram({GLIDORA_DEMODATA, "--osm", osm, product.toStdString()}, home).ok;
+    if (!made) return state.SkipWithError("glidora-demodata --osm failed on the mosaic");
+    if (!buildBesidePlanetsplitter(state, osm, home, product, routino)) return;
+    state.counters["nodes"] = double(figures.nodes);
+    state.counters["ways"] = double(figures.ways);
+}
+[[maybe_unused]] const bool kMosaicRegistered =
+    !copenhagen().isEmpty() &&
+    benchmark::RegisterBenchmark("BM_CopenhagenMosaicProductBuild", BM_CopenhagenMosaicProductBuild)
+        ->Unit(benchmark::kSecond)
+        ->Iterations(1)
+        ->Repetitions(3)
+        ->UseRealTime();
 #endif
 
 // Registered only where the extract is found.
@@ -566,4 +604,12 @@ BENCH_PEER_COUNTERS("Product of a network of 10^6 nodes, peak memory beside plan
 // names and search tables take 60 MB more.
 BENCH_COUNTER_LIMIT("Product of a network of 10^6 nodes, feature databases", "BM_MillionNodeProductBuild",
                     "databases_MB", 450.0);
+BENCH_PEER_COUNTERS("Product of 4 x 4 Copenhagen extracts (2.1 M nodes), build time beside planetsplitter "
+                    "--prune-none",
+                    "BM_CopenhagenMosaicProductBuild", "ours_s", "BM_CopenhagenMosaicProductBuild", "planetsplitter_s",
+                    3.0);
+BENCH_PEER_COUNTERS("Product of 4 x 4 Copenhagen extracts (2.1 M nodes), peak memory beside planetsplitter "
+                    "--prune-none",
+                    "BM_CopenhagenMosaicProductBuild", "ours_MB", "BM_CopenhagenMosaicProductBuild",
+                    "planetsplitter_MB", 3.0);
 #endif

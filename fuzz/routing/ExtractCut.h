@@ -34,7 +34,12 @@ inline bool reducedDatabase(const std::string& path, int rowsPerTable) {
     const double lon = (west + east) / 2, lat = (south + north) / 2;
     featuredb::OsmData cut;
     for (const auto& [id, n] : all.nodes)
-        if (std::fabs(n.lon - lon) < 0.003 && std::fabs(n.lat - lat) < 0.002) cut.nodes.emplace(id, n);
+        if (std::fabs(n.lon - lon) < 0.003 && std::fabs(n.lat - lat) < 0.002) {
+            if (const std::optional<featuredb::OsmNode> tagged = all.nodes.taggedNode(id))
+                cut.nodes.add(*tagged);
+            else
+                cut.nodes.add(id, n.lon, n.lat);
+        }
     for (const featuredb::OsmWay& w : all.ways)
         for (std::int64_t ref : w.nodes)
             if (cut.nodes.count(ref)) {

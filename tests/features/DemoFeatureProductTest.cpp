@@ -87,6 +87,9 @@ int countKind(const FeatureSet& set, int kind) {
 
 }  // namespace
 
+// No cell of the product delivers a street piece without a line to draw.
+TEST_F(DemoFeatures, EveryStreetPieceHasALine) { EXPECT_EQ(test::shapesWithoutLine(folder()), 0); }
+
 TEST_F(DemoFeatures, OsmFileIsDeterministicAndValid) {
     const QString again = folder() + QStringLiteral("/again.osm");
     demo::Options options;

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -32,8 +33,9 @@ namespace {
 constexpr std::int64_t kWayId = 4711;
 
 // A residential way of n nodes from (lon0, lat0) north-east over about
-// 20 km, each node 25 m to the left or right of the diagonal in turn.
-featuredb::OsmData zigzag(int n) {
+// 20 km, each node `offside` metres (25 m unless told) to the left or right
+// of the diagonal in turn.
+featuredb::OsmData zigzag(int n, double offside = 25.0) {
     featuredb::OsmData data;
     const double lon0 = 12.3, lat0 = 55.5;
     const double metresPerDegree = 6371008.8 * M_PI / 180.0;
@@ -42,12 +44,9 @@ featuredb::OsmData zigzag(int n) {
     featuredb::OsmWay way;
     way.id = kWayId;
     for (int i = 0; i < n; ++i) {
-        const double side = (i % 2 ? 25.0 : -25.0) / std::sqrt(2.0);
-        featuredb::OsmNode& node = data.nodes[i + 1];
-        node.id = i + 1;
-        node.lon = lon0 + (i * along - side) * east;
-        node.lat = lat0 + (i * along + side) * north;
-        way.nodes.push_back(node.id);
+        const double side = (i % 2 ? offside : -offside) / std::sqrt(2.0);
+        data.nodes.add(i + 1, lon0 + (i * along - side) * east, lat0 + (i * along + side) * north);
+        way.nodes.push_back(i + 1);
     }
     way.tags["highway"] = "residential";
     way.tags["name"] = "Zickzackweg";
@@ -147,10 +146,7 @@ TEST(FeatureDbBuild, ACellsRowsComeInTheOrderTheirWaysCame) {
     featuredb::OsmData data;
     const double lon0 = 12.3, lat0 = 55.5, step = 0.0001;  // about 6 m east, 11 m north
     auto node = [&](std::int64_t id, double east, double north) {
-        featuredb::OsmNode& n = data.nodes[id];
-        n.id = id;
-        n.lon = lon0 + east * step;
-        n.lat = lat0 + north * step;
+        data.nodes.add(id, lon0 + east * step, lat0 + north * step);
     };
     struct Way {
         std::int64_t id;
@@ -172,6 +168,7 @@ TEST(FeatureDbBuild, ACellsRowsComeInTheOrderTheirWaysCame) {
         data.ways.push_back(std::move(way));
     }
     node(1, 300, 200);
+    data.nodes.finish();
     featuredb::BuildOptions options;
     ASSERT_TRUE(featuredb::gridForData(data, options.coordSystem, options.zone, nullptr));
     test::TempDir dir;
@@ -226,19 +223,26 @@ TEST(FeatureDbBuild, InputsBeyondTheCapsAreRefusedByName) {
     struct Case {
         const char* what;
         int nodes;
+        double offside;  // metres
         std::size_t maxPieces;
         const char* message;
     };
+    const char* kPieces = "Weg 4711: bis zu ihm ergeben die Linien der Daten mehr als 4000000 Stücke in den Zellen "
+                          "der Karte; mehr nimmt die Merkmal-Datenbank nicht auf.";
     const Case cases[] = {
-        {"one node more than a way may have", int(featuredb::kMaxWayNodes) + 1, featuredb::kMaxShapePieces,
+        {"one node more than a way may have", int(featuredb::kMaxWayNodes) + 1, 25.0, featuredb::kMaxShapePieces,
          "Weg 4711 hat 100001 Punkte; ein Weg darf höchstens 100000 Punkte haben."},
-        {"more pieces than the cap", 20000, 1000,
+        {"more pieces than the cap", 20000, 25.0, 1000,
          "Weg 4711: bis zu ihm ergeben die Linien der Daten mehr als 1000 Stücke in den Zellen der Karte; mehr "
          "nimmt die Merkmal-Datenbank nicht auf."},
+        // Each of its 100,000 segments crosses the box: billions of pieces
+        // were they made, refused before the first.
+        {"a way zigzagging across the whole box", int(featuredb::kMaxWayNodes), 7000.0, featuredb::kMaxShapePieces,
+         kPieces},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const featuredb::OsmData data = zigzag(c.nodes);
+        const featuredb::OsmData data = zigzag(c.nodes, c.offside);
         featuredb::BuildOptions options;
         options.maxShapePieces = c.maxPieces;
         ASSERT_TRUE(featuredb::gridForData(data, options.coordSystem, options.zone, nullptr));
@@ -248,9 +252,57 @@ TEST(FeatureDbBuild, InputsBeyondTheCapsAreRefusedByName) {
         ASSERT_TRUE(QDir().mkpath(QFileInfo(database).absolutePath()));
         test::writeFile(database.toStdString(), "before");
         QString error;
+        const long before = peakKilobytes();
         EXPECT_FALSE(featuredb::buildFeatures(data, QString::fromStdString(dir.path()), options, &error));
+        // Refused before the pieces are made: the build's memory stays small.
+        EXPECT_LT(double(peakKilobytes() - before) / 1024.0, 100.0);
         EXPECT_EQ(error.toStdString(), c.message);
         EXPECT_EQ(test::readFile(database.toStdString()), "before");
+        EXPECT_FALSE(QFileInfo::exists(database + QStringLiteral(".tmp")));
+    }
+}
+
+// Files list their nodes in id order as a rule, not always, and may repeat
+// one: its last version counts, with its tags or without any.
+TEST(FeatureDbBuild, NodesComeInIdOrderWithTheirLastVersion) {
+    const char* kHead = "<?xml version='1.0' encoding='UTF-8'?>\n<osm version='0.6'>\n";
+    const std::string cafe = "<node id='5' lat='55.6' lon='12.5000001'><tag k='amenity' v='cafe'/>"
+                             "<tag k='building' v='yes'/></node>\n";
+    const std::string bare5 = "<node id='5' lat='55.6' lon='12.5000002'/>\n";
+    const std::string square = "<node id='7' lat='55.7' lon='12.7'><tag k='place' v='square'/>"
+                               "<tag k='name' v='Torvet'/></node>\n";
+    const std::string moved3 = "<node id='3' lat='55.3' lon='12.3000003'><tag k='source' v='survey'/></node>\n";
+    const std::string first3 = "<node id='3' lat='55.0' lon='12.0'/>\n";
+    const std::string nine = "<node id='9' lat='55.9' lon='12.9'/>\n";
+    const struct {
+        const char* what;
+        std::string nodes;
+    } cases[] = {
+        {"in order, each repeat right after its node", first3 + moved3 + cafe + bare5 + square + nine},
+        {"out of order", cafe + first3 + nine + square + moved3 + bare5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir dir;
+        const std::string path = dir.path() + "/nodes.osm";
+        test::writeFile(path, kHead + c.nodes + "</osm>\n");
+        featuredb::OsmData data;
+        QString error;
+        ASSERT_TRUE(featuredb::readOsmFile(QString::fromStdString(path), data, &error)) << error.toStdString();
+        std::vector<std::int64_t> ids;
+        for (const auto& [id, position] : data.nodes) ids.push_back(id);
+        EXPECT_EQ(ids, (std::vector<std::int64_t>{3, 5, 7, 9}));
+        // Positions as the file gives them; tags only those the build reads,
+        // and only on the nodes that keep any.
+        EXPECT_EQ(data.nodes.at(3).lon, 12.3000003);
+        EXPECT_EQ(data.nodes.at(5).lon, 12.5000002);
+        EXPECT_TRUE(data.nodes.at(3).tags.empty());
+        EXPECT_TRUE(data.nodes.at(5).tags.empty());
+        ASSERT_EQ(data.nodes.tagged().size(), 1u);
+        EXPECT_EQ(data.nodes.tagged()[0].id, 7);
+        EXPECT_EQ(data.nodes.tagged()[0].tags, (featuredb::Tags{{"name", "Torvet"}, {"place", "square"}}));
+        EXPECT_EQ(data.nodes.find(4), data.nodes.end());
+        EXPECT_THROW(data.nodes.at(4), std::out_of_range);
     }
 }
 

@@ -70,8 +70,7 @@ inline std::set<std::string> streetNamesOf(const featuredb::OsmData& data) {
         if (featuredb::streetTypeOf(w.tags) && name != w.tags.end() && !name->second.empty())
             names.insert(QString::fromStdString(name->second).simplified().toStdString());
     }
-    for (const auto& [id, n] : data.nodes) {
-        (void)id;
+    for (const featuredb::OsmNode& n : data.nodes.tagged()) {
         const auto street = n.tags.find("addr:street"), house = n.tags.find("addr:housenumber");
         if (street != n.tags.end() && house != n.tags.end() && !street->second.empty() &&
             !house->second.empty() && house->second[0] >= '0' && house->second[0] <= '9')

@@ -16,10 +16,15 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <malloc.h>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <memory>
+#include <numeric>
 #include <set>
+#include <stdexcept>
+#include <string_view>
 #include <unordered_map>
 
 #include "app/Product.h"
@@ -37,12 +42,37 @@ namespace {
 
 // ------------------------------------------------------------------ reading
 
+// The keys of node and way tags the build reads; the others (building,
+// surface, source, most of a region's tags) stay in the file. A key the
+// build comes to read goes here too.
+bool nodeKey(const char* key) {
+    static const std::set<std::string, std::less<>> kKeys = {
+        "addr:city", "addr:housenumber", "addr:postcode", "addr:region", "addr:street", "addr:suburb", "amenity",
+        "leisure",   "name",             "phone",         "place",       "population",  "shop",        "tourism"};
+    return kKeys.count(std::string_view(key)) != 0;
+}
+bool wayKey(const char* key) {
+    static const std::set<std::string, std::less<>> kKeys = {
+        "admin_level", "aerialway", "boundary", "highway", "int_ref", "junction", "name",
+        "oneway",      "place",     "railway",  "route",   "tracktype", "waterway"};
+    return kKeys.count(std::string_view(key)) != 0;
+}
+// Whether the build reads a way's tags at all: streets, waterways,
+// railways, aerial ways and ferries, place areas and boundaries.
+bool readWay(const osmium::TagList& tags) {
+    for (const char* key : {"highway", "waterway", "railway", "aerialway", "route", "place", "boundary"})
+        if (tags.has_key(key)) return true;
+    return false;
+}
+
 class Collector : public osmium::handler::Handler {
 public:
     explicit Collector(OsmData& data) : data_(data) {}
-    static Tags tagsOf(const osmium::TagList& list) {
+    // The tags whose keys pass (all of a relation's, few).
+    static Tags tagsOf(const osmium::TagList& list, bool (*pass)(const char*)) {
         Tags tags;
-        for (const osmium::Tag& t : list) tags[t.key()] = t.value();
+        for (const osmium::Tag& t : list)
+            if (!pass || pass(t.key())) tags[t.key()] = t.value();
         return tags;
     }
     void node(const osmium::Node& n) {
@@ -51,22 +81,15 @@ public:
         o.id = n.id();
         o.lon = n.location().lon();
         o.lat = n.location().lat();
-        o.tags = tagsOf(n.tags());
-        // Files list the nodes in id order, as a rule: those go in at the
-        // end without a search; a node of an id seen before replaces it.
-        const std::int64_t id = o.id;
-        auto& nodes = data_.nodes;
-        if (nodes.empty() || nodes.rbegin()->first < id)
-            nodes.emplace_hint(nodes.end(), id, std::move(o));
-        else
-            nodes[id] = std::move(o);
+        if (!n.tags().empty()) o.tags = tagsOf(n.tags(), nodeKey);
+        data_.nodes.add(std::move(o));
     }
     void way(const osmium::Way& w) {
         OsmWay o;
         o.id = w.id();
         o.nodes.reserve(w.nodes().size());
         for (const osmium::NodeRef& r : w.nodes()) o.nodes.push_back(r.ref());
-        o.tags = tagsOf(w.tags());
+        if (readWay(w.tags())) o.tags = tagsOf(w.tags(), wayKey);
         data_.ways.push_back(std::move(o));
     }
     void relation(const osmium::Relation& r) {
@@ -75,7 +98,7 @@ public:
         o.members.reserve(r.members().size());
         for (const osmium::RelationMember& m : r.members())
             o.members.push_back(OsmMember{osmium::item_type_to_char(m.type()), m.ref(), m.role()});
-        o.tags = tagsOf(r.tags());
+        o.tags = tagsOf(r.tags(), nullptr);
         data_.relations.push_back(std::move(o));
     }
 
@@ -209,6 +232,35 @@ bool writeText(const QString& path, const std::string& text, QString* error) {
     return written;
 }
 
+// At most the pieces the cutting into the cells of a level makes of a
+// line: one for its start and one for each cell border it crosses, a point
+// on a border counted once more (it lies in the cells of both sides). The
+// line the pieces are made of, simplified, keeps some of these points in
+// their order, so it crosses no more borders; beyond the root box the cells
+// count as one on each side.
+std::size_t piecesBound(const std::vector<P2D>& points, const BBox2D& root, int level) {
+    const double cells = std::ldexp(1.0, level);
+    const double w = root.width() / cells, h = root.height() / cells;
+    if (points.size() < 2 || !(w > 0) || !(h > 0)) return 0;
+    bool onBorder = false;
+    auto index = [&](double v, double origin, double size) {
+        const double c = (v - origin) / size, f = std::floor(c);
+        if (c == f) onBorder = true;
+        return std::clamp(f, -1.0, cells);
+    };
+    double column = 0, row = 0;
+    std::size_t bound = 1;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        onBorder = false;
+        const double c = index(points[i].x, root.min.x, w), r = index(points[i].y, root.min.y, h);
+        if (i > 0) bound += std::size_t(std::fabs(c - column) + std::fabs(r - row));
+        if (onBorder) ++bound;
+        column = c;
+        row = r;
+    }
+    return bound;
+}
+
 bool writeIcon(const QString& path, const QColor& colour) {
     QImage image(32, 32, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
@@ -233,10 +285,134 @@ bool readOsmFile(const QString& path, OsmData& data, QString* error) {
         osmium::apply(reader, collector);
         reader.close();
     } catch (...) {
+        data.nodes.finish();
         if (error) *error = messages::cannotReadOsm(path, std::current_exception());
         return false;
     }
+    data.nodes.finish();
+    // The ways the build reads neither by their tags nor as members of a
+    // relation (building outlines and the like, half a city's ways) go.
+    std::vector<std::int64_t> members;
+    for (const OsmRelation& r : data.relations)
+        for (const OsmMember& m : r.members)
+            if (m.type == 'w') members.push_back(m.ref);
+    std::sort(members.begin(), members.end());
+    data.ways.erase(std::remove_if(data.ways.begin(), data.ways.end(),
+                                   [&](const OsmWay& w) {
+                                       return w.tags.empty() &&
+                                              !std::binary_search(members.begin(), members.end(), w.id);
+                                   }),
+                    data.ways.end());
+    data.ways.shrink_to_fit();
+    // The reader's threads leave the blocks of their buffers free in arenas
+    // of their own: they go back before the build takes its memory.
+    malloc_trim(0);
     return true;
+}
+
+// ------------------------------------------------------------------ nodes
+
+bool NodeTable::append(std::int64_t id, double lon, double lat) {
+    const Entry e{id, lon, lat};
+    if (!entries_.empty() && entries_.back().id == id) {
+        entries_.back() = e;
+        return true;
+    }
+    if (!entries_.empty() && entries_.back().id > id) sorted_ = false;
+    entries_.push_back(e);
+    return false;
+}
+
+void NodeTable::add(std::int64_t id, double lon, double lat) {
+    // A bare node in the place of a tagged one just added drops its tags.
+    if (append(id, lon, lat) && !taggedEntry_.empty() && taggedEntry_.back() == entries_.size() - 1) {
+        tagged_.pop_back();
+        taggedEntry_.pop_back();
+    }
+}
+
+void NodeTable::add(OsmNode node) {
+    add(node.id, node.lon, node.lat);
+    if (node.tags.empty()) return;
+    tagged_.push_back({node.id, node.lon, node.lat, pool_.size()});
+    taggedEntry_.push_back(entries_.size() - 1);
+    for (const auto& [key, value] : node.tags) {
+        auto it = keyNumbers_.find(key);
+        if (it == keyNumbers_.end()) {
+            if (keys_.size() >= 0xFFFF) continue;  // far beyond the keys of any file
+            it = keyNumbers_.emplace(key, std::uint16_t(keys_.size())).first;
+            keys_.push_back(key);
+        }
+        pool_.push_back(char(it->second & 0xFF));
+        pool_.push_back(char(it->second >> 8));
+        pool_.append(value.c_str());
+        pool_.push_back('\0');
+    }
+    pool_.append("\xFF\xFF", 2);
+}
+
+void NodeTable::finish() {
+    if (!sorted_) {
+        // By id, of equal ids the one added last.
+        std::vector<std::size_t> order(entries_.size());
+        std::iota(order.begin(), order.end(), std::size_t(0));
+        std::stable_sort(order.begin(), order.end(),
+                         [&](std::size_t a, std::size_t b) { return entries_[a].id < entries_[b].id; });
+        std::vector<bool> kept(entries_.size(), false);
+        std::vector<Entry> sorted;
+        sorted.reserve(entries_.size());
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            if (i + 1 < order.size() && entries_[order[i + 1]].id == entries_[order[i]].id) continue;
+            kept[order[i]] = true;
+            sorted.push_back(entries_[order[i]]);
+        }
+        entries_.swap(sorted);
+        std::vector<TaggedEntry> tagged;
+        for (std::size_t i = 0; i < tagged_.size(); ++i)
+            if (kept[taggedEntry_[i]]) tagged.push_back(tagged_[i]);
+        std::sort(tagged.begin(), tagged.end(), [](const TaggedEntry& a, const TaggedEntry& b) { return a.id < b.id; });
+        tagged_.swap(tagged);
+        sorted_ = true;
+    }
+    std::vector<std::size_t>().swap(taggedEntry_);
+    entries_.shrink_to_fit();
+    tagged_.shrink_to_fit();
+    pool_.shrink_to_fit();
+}
+
+NodeTable::const_iterator NodeTable::find(std::int64_t id) const {
+    const auto it = std::lower_bound(entries_.begin(), entries_.end(), id,
+                                     [](const Entry& e, std::int64_t key) { return e.id < key; });
+    return it != entries_.end() && it->id == id ? const_iterator(&*it) : end();
+}
+
+OsmNode NodeTable::taggedAt(std::size_t i) const {
+    const TaggedEntry& e = tagged_[i];
+    OsmNode node{e.id, e.lon, e.lat, {}};
+    const char* p = pool_.data() + e.tags;
+    for (;;) {
+        const std::uint16_t key = std::uint16_t(std::uint8_t(p[0]) | std::uint8_t(p[1]) << 8);
+        if (key == 0xFFFF) break;
+        const std::size_t length = std::strlen(p + 2);
+        node.tags.emplace_hint(node.tags.end(), keys_[key], std::string(p + 2, length));
+        p += 2 + length + 1;
+    }
+    return node;
+}
+
+std::optional<OsmNode> NodeTable::taggedNode(std::int64_t id) const {
+    const auto it = std::lower_bound(tagged_.begin(), tagged_.end(), id,
+                                     [](const TaggedEntry& n, std::int64_t key) { return n.id < key; });
+    if (it == tagged_.end() || it->id != id) return std::nullopt;
+    return taggedAt(std::size_t(it - tagged_.begin()));
+}
+
+OsmNode NodeTable::at(std::int64_t id) const {
+    if (const std::optional<OsmNode> n = taggedNode(id)) return *n;
+    const auto it = find(id);
+    if (it == end()) throw std::out_of_range("no node of that id");
+    const value_type v = *it;
+    return OsmNode{id, v.second.lon, v.second.lat, {}};
 }
 
 int streetTypeOf(const Tags& tags) {
@@ -356,8 +532,9 @@ StreetShape simplifiedLine(const StreetShape& line, double tolerance) {
 void prepareBulkWrite(SQLiteConnection* db) {
     db->execute("PRAGMA journal_mode=MEMORY");
     db->execute("PRAGMA synchronous=OFF");
-    // 64 MB at most, taken only as the pages come.
-    db->execute("PRAGMA cache_size=-65536");
+    // 16 MB at most, taken only as the pages come: the rows come in key
+    // order or are sorted by SQLite, which spills to temporary files.
+    db->execute("PRAGMA cache_size=-16384");
 }
 
 // Writes the feature files into the folder (a staging folder of
@@ -369,17 +546,34 @@ static bool writeFeatureFiles(const OsmData& data, const QString& productFolder,
         return false;
     };
     const QDir folder(productFolder);
+    if (!data.nodes.finished()) return fail(QString::fromUtf8("Die Knoten der Daten sind nicht nach ihren Nummern geordnet."));
     CoordManager coords;
     GridPositions grid;
-    grid.reserve(data.nodes.size());
     BBox2D extent;
+    // Every node widens the data's extent; a grid position is kept for the
+    // nodes the build places: those of the ways and those with tags (not
+    // the other nodes of a file, the corners of its buildings).
+    std::vector<bool> placed(data.nodes.size(), false);
+    for (const OsmWay& w : data.ways)
+        for (std::int64_t ref : w.nodes)
+            if (const auto it = data.nodes.find(ref); it != data.nodes.end()) placed[std::size_t(it - data.nodes.begin())] = true;
+    for (const OsmNode& n : data.nodes.tagged())
+        if (const auto it = data.nodes.find(n.id); it != data.nodes.end()) placed[std::size_t(it - data.nodes.begin())] = true;
+    grid.reserve(std::size_t(std::count(placed.begin(), placed.end(), true)));
+    std::size_t index = 0;
+    bool positioned = false;
     for (const auto& [id, n] : data.nodes) {
         const P2D p = coords.convertGeoToSystem(n.lon, n.lat, options.coordSystem, options.zone);
-        if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
-        grid.append(id, p);  // the node map runs in id order
+        if (!placed[index++] || !std::isfinite(p.x) || !std::isfinite(p.y)) {
+            if (std::isfinite(p.x) && std::isfinite(p.y)) extent.add(p), positioned = true;
+            continue;
+        }
+        grid.append(id, p);  // the node table runs in id order
         extent.add(p);
+        positioned = true;
     }
-    if (grid.empty()) return fail(QStringLiteral("Die Daten enthalten keinen Knoten mit einer Position im Gitter des Produkts."));
+    std::vector<bool>().swap(placed);
+    if (!positioned) return fail(QStringLiteral("Die Daten enthalten keinen Knoten mit einer Position im Gitter des Produkts."));
 
     // A square root box around the data, widened a little.
     const double side = std::max(extent.width(), extent.height()) * 1.05 + 200.0;
@@ -424,6 +618,32 @@ static bool writeFeatureFiles(const OsmData& data, const QString& productFolder,
             if (const P2D* p = positions.find(ref)) line.addPoint(*p);
         return true;
     };
+
+    // The cap of the pieces, counted before any is made: the lines of the
+    // map and of the route relations, each at every level it is drawn at,
+    // by the bound of their cell border crossings.
+    auto capMessage = [&](std::int64_t wayId) {
+        return QString::fromUtf8("Weg %1: bis zu ihm ergeben die Linien der Daten mehr als %2 Stücke in den "
+                                 "Zellen der Karte; mehr nimmt die Merkmal-Datenbank nicht auf.")
+            .arg(wayId)
+            .arg(qulonglong(options.maxShapePieces));
+    };
+    {
+        std::size_t bound = 0;
+        StreetShape counted;
+        auto fits = [&](std::int64_t wayId, int type) {
+            if (!lineOf(wayId, counted)) return true;
+            for (int level = std::max(0, defLevel - kStyles[type].minLevelBelowDefault); level <= defLevel; ++level)
+                bound += piecesBound(counted.pointList(), root, level);
+            return bound <= options.maxShapePieces;
+        };
+        for (const OsmWay& w : data.ways)
+            if (const int type = mapLayerTypeOf(w.tags); type && !fits(w.id, type)) return fail(capMessage(w.id));
+        for (const OsmRelation& r : data.relations)
+            if (const int type = routeTypeOf(r.tags))
+                for (const OsmMember& m : r.members)
+                    if (m.type == 'w' && !fits(m.ref, type)) return fail(capMessage(m.ref));
+    }
 
     FeatureManager builder(false);
     builder.setBBox(root);
@@ -472,20 +692,17 @@ static bool writeFeatureFiles(const OsmData& data, const QString& productFolder,
     // one line meet on the cell borders, where both draw their round ends.
     std::size_t pieceCount = 0;
     bool overCap = false;
-    QString capMessage;
+    std::int64_t overCapWay = 0;
     // Cuts a line that lies in the cell id (box) into the cells of the
     // level below it, down to the level asked for.
     std::function<void(TreeID, const BBox2D&, const StreetShape&, int, int, std::int64_t)> cutInto =
         [&](TreeID id, const BBox2D& box, const StreetShape& part, int level, int type, std::int64_t wayId) {
             if (overCap) return;
             if (id.level() >= level) {
+                // Never reached after the count above; kept as its guard.
                 if (++pieceCount > options.maxShapePieces) {
                     overCap = true;
-                    capMessage = QString::fromUtf8("Weg %1: bis zu ihm ergeben die Linien der Daten mehr als %2 "
-                                                   "Stücke in den Zellen der Karte; mehr nimmt die "
-                                                   "Merkmal-Datenbank nicht auf.")
-                                     .arg(wayId)
-                                     .arg(qulonglong(options.maxShapePieces));
+                    overCapWay = wayId;
                     return;
                 }
                 TypeRanks& ranks = typeRanks[id.code()];
@@ -561,7 +778,7 @@ static bool writeFeatureFiles(const OsmData& data, const QString& productFolder,
     for (const OsmWay& w : data.ways) {
         const int type = mapLayerTypeOf(w.tags);
         if (!type || !lineOf(w.id, line)) continue;
-        if (!addShape(line, type, w.id)) return fail(capMessage);
+        if (!addShape(line, type, w.id)) return fail(capMessage(overCapWay));
         addNames(line, tag(w.tags, "name"), type, w.id);
     }
 
@@ -618,7 +835,7 @@ static bool writeFeatureFiles(const OsmData& data, const QString& productFolder,
             insertBox->bindDouble(3, box.max.x);
             insertBox->bindDouble(4, box.max.y);
             insertBox->execute();
-            if (!addShape(line, type, m.ref)) return fail(capMessage);
+            if (!addShape(line, type, m.ref)) return fail(capMessage(overCapWay));
             addNames(line, ref, type, m.ref);
         }
     }
@@ -627,10 +844,12 @@ static bool writeFeatureFiles(const OsmData& data, const QString& productFolder,
     std::unique_ptr<SQLPreparedCommand> poiDetails(db->prepare(
         "UPDATE FeaturePOI SET Name=?, StreetName=?, StreetNum=?, StreetSide=?, VanityCity=?, Phone=?, "
         "Population=?, X=?, Y=?, AREA_ID=0 WHERE FeatureID=?"));
-    std::vector<std::pair<int, const OsmNode*>> details;
+    std::vector<std::pair<int, std::size_t>> details;  // POI id, place among the tagged nodes
     int nextId = 1;
-    for (const auto& [id, n] : data.nodes) {
-        if (n.tags.empty()) continue;  // neither a POI nor a place
+    const NodeTable::Tagged tagged = data.nodes.tagged();
+    for (std::size_t k = 0; k < tagged.size(); ++k) {
+        const OsmNode n = tagged[k];
+        const std::int64_t id = n.id;
         const auto g = grid.find(id);
         if (g == grid.end()) continue;
         const TreeID tid = builder.treeIdAt(g->second.x, g->second.y, defLevel);
@@ -643,7 +862,7 @@ static bool writeFeatureFiles(const OsmData& data, const QString& productFolder,
             p->setPosition(g->second.x, g->second.y, 0);
             p->setStoreFlag(Feature::New);
             cell(tid).addFeature(p);
-            details.emplace_back(nextId++, &n);
+            details.emplace_back(nextId++, k);
         } else if (const int admin = adminLevelOf(tag(n.tags, "place"))) {
             auto* c = new FeatureCity;
             c->setId(nextId++);
@@ -668,8 +887,10 @@ static bool writeFeatureFiles(const OsmData& data, const QString& productFolder,
         (void)id;
         set->storeAll();
     }
-    for (const auto& [id, n] : details) {
+    for (const auto& [id, place] : details) {
         if (!poiDetails) break;
+        const OsmNode node = tagged[place];
+        const OsmNode* n = &node;
         poiDetails->reset();
         const std::string texts[] = {tag(n->tags, "name"), tag(n->tags, "addr:street"),
                                      tag(n->tags, "addr:housenumber"), "", tag(n->tags, "addr:city"),
@@ -744,6 +965,9 @@ static bool writeFeatureFiles(const OsmData& data, const QString& productFolder,
     if (!replaceFile(dbPath + QStringLiteral(".tmp"), dbPath))
         return fail(messages::cannotWriteDatabase(dbPath, db->lastResult()));
 
+    // The road graph's and the cells' blocks, free now, go back before the
+    // search tables take theirs.
+    malloc_trim(0);
     if (!buildSearchTables(data, grid, root, defLevel, productFolder, extra, error)) return false;
 
     // features.cfg: the square root box and levels fitting its size.

@@ -19,6 +19,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,8 +62,126 @@ struct OsmRelation {
     Tags tags;
 };
 
+// The nodes of the data: every node's position in one array sorted by id
+// (24 bytes a node, as osmium's sorted location indexes keep them), and the
+// nodes that carry tags beside it with their tags. A region's millions of
+// nodes, most of them bare corners of ways, cost no tag map each.
+class NodeTable {
+    struct Entry {
+        std::int64_t id;
+        double lon, lat;
+    };
+
+public:
+    struct LonLat {
+        double lon = 0.0, lat = 0.0;
+    };
+    using value_type = std::pair<std::int64_t, LonLat>;
+    class const_iterator {
+    public:
+        using iterator_category = std::random_access_iterator_tag;
+        using value_type = NodeTable::value_type;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = value_type;
+        struct Arrow {
+            value_type value;
+            const value_type* operator->() const { return &value; }
+        };
+        const_iterator() = default;
+        explicit const_iterator(const Entry* entry) : entry_(entry) {}
+        value_type operator*() const { return {entry_->id, {entry_->lon, entry_->lat}}; }
+        Arrow operator->() const { return {**this}; }
+        const_iterator& operator++() { return ++entry_, *this; }
+        const_iterator operator++(int) { return const_iterator(entry_++); }
+        const_iterator& operator--() { return --entry_, *this; }
+        const_iterator& operator+=(difference_type n) { return entry_ += n, *this; }
+        const_iterator operator+(difference_type n) const { return const_iterator(entry_ + n); }
+        difference_type operator-(const const_iterator& o) const { return entry_ - o.entry_; }
+        bool operator==(const const_iterator& o) const { return entry_ == o.entry_; }
+        bool operator!=(const const_iterator& o) const { return entry_ != o.entry_; }
+
+    private:
+        const Entry* entry_ = nullptr;
+    };
+
+    // Adds a node; a node of an id added before replaces it. Nodes added in
+    // id order (as files list them) go in at the end; others are sorted in
+    // by finish(), which a reader of the table must have called after them.
+    void add(std::int64_t id, double lon, double lat);
+    void add(OsmNode node);
+    void finish();
+    bool finished() const { return sorted_; }
+    void reserve(std::size_t n) { entries_.reserve(n); }
+
+    std::size_t size() const { return entries_.size(); }
+    bool empty() const { return entries_.empty(); }
+    const_iterator begin() const { return const_iterator(entries_.data()); }
+    const_iterator end() const { return const_iterator(entries_.data() + entries_.size()); }
+    const_iterator find(std::int64_t id) const;
+    std::size_t count(std::int64_t id) const { return find(id) != end() ? 1 : 0; }
+    // The node of an id with its tags (none for a bare one); throws
+    // std::out_of_range for an id the data lacks.
+    OsmNode at(std::int64_t id) const;
+    // The nodes with tags, in id order, each made whole (with its tags in
+    // a map) when it is reached; their tags are kept packed, a few bytes a
+    // tag.
+    class Tagged {
+    public:
+        class const_iterator {
+        public:
+            using iterator_category = std::forward_iterator_tag;
+            using value_type = OsmNode;
+            using difference_type = std::ptrdiff_t;
+            using pointer = void;
+            using reference = OsmNode;
+            const_iterator(const NodeTable* table, std::size_t i) : table_(table), i_(i) {}
+            OsmNode operator*() const { return table_->taggedAt(i_); }
+            const_iterator& operator++() { return ++i_, *this; }
+            bool operator==(const const_iterator& o) const { return i_ == o.i_; }
+            bool operator!=(const const_iterator& o) const { return i_ != o.i_; }
+
+        private:
+            const NodeTable* table_;
+            std::size_t i_;
+        };
+        explicit Tagged(const NodeTable* table) : table_(table) {}
+        const_iterator begin() const { return {table_, 0}; }
+        const_iterator end() const { return {table_, size()}; }
+        std::size_t size() const { return table_->tagged_.size(); }
+        bool empty() const { return size() == 0; }
+        OsmNode operator[](std::size_t i) const { return table_->taggedAt(i); }
+
+    private:
+        const NodeTable* table_;
+    };
+    Tagged tagged() const { return Tagged(this); }
+    OsmNode taggedAt(std::size_t i) const;
+    std::optional<OsmNode> taggedNode(std::int64_t id) const;
+
+private:
+    // Adds the entry; true when it replaced the last one (same id).
+    bool append(std::int64_t id, double lon, double lat);
+    std::vector<Entry> entries_;
+    // A tagged node: its position and where its tags begin in the pool,
+    // each tag as its key's number (two bytes) and its value ending in a
+    // zero byte, the list closed by the number 0xFFFF.
+    struct TaggedEntry {
+        std::int64_t id;
+        double lon, lat;
+        std::size_t tags;
+    };
+    std::vector<TaggedEntry> tagged_;
+    std::string pool_;
+    std::vector<std::string> keys_;
+    std::map<std::string, std::uint16_t, std::less<>> keyNumbers_;
+    // Until finish(): for each tagged node the place of its entry.
+    std::vector<std::size_t> taggedEntry_;
+    bool sorted_ = true;
+};
+
 struct OsmData {
-    std::map<std::int64_t, OsmNode> nodes;
+    NodeTable nodes;
     std::vector<OsmWay> ways;
     std::vector<OsmRelation> relations;
 };

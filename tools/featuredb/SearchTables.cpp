@@ -39,6 +39,7 @@
 #include <set>
 #include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "UtilsLib/SQLiteConnection.h"
 #include "coords/CoordManager.h"
@@ -358,7 +359,8 @@ bool buildSearchTables(const OsmData& data, const GridPositions& grid, const BBo
         std::string name;  // UTF-8
     };
     std::vector<NodePlace> nodePlaces;
-    for (const auto& [id, n] : data.nodes) {
+    for (const OsmNode& n : data.nodes.tagged()) {
+        const std::int64_t id = n.id;
         const std::string kind = tagOf(n.tags, "place");
         const int weight = placeWeight(kind);
         const std::string name = tagOf(n.tags, "name");
@@ -471,15 +473,20 @@ bool buildSearchTables(const OsmData& data, const GridPositions& grid, const BBo
 
     // The addresses: their house numbers and the names of their place.
     struct Address {
-        const OsmNode* node = nullptr;
+        double lat = 0, lon = 0;
         P2D at;
-        std::string street, city, suburb;  // Latin-1
+        // Latin-1, each text once among all addresses (a region's addresses
+        // share a few thousand street and place names).
+        const std::string *street = nullptr, *city = nullptr, *suburb = nullptr, *suffix = nullptr;
         int postcode = 0, number = 0;
-        std::string suffix;
         size_t place = 0;
     };
+    std::unordered_set<std::string> texts;
+    auto text = [&](std::string&& t) { return &*texts.insert(std::move(t)).first; };
     std::vector<Address> addresses;
-    for (const auto& [id, n] : data.nodes) {
+    addresses.reserve(data.nodes.tagged().size());  // no second array while it grows
+    for (const OsmNode& n : data.nodes.tagged()) {
+        const std::int64_t id = n.id;
         const std::string street = tagOf(n.tags, "addr:street"), house = tagOf(n.tags, "addr:housenumber");
         const auto g = grid.find(id);
         if (street.empty() || house.empty() || g == grid.end()) continue;
@@ -487,15 +494,16 @@ bool buildSearchTables(const OsmData& data, const GridPositions& grid, const BBo
         while (digits < house.size() && house[digits] >= '0' && house[digits] <= '9' && digits < 9) ++digits;
         if (digits == 0) continue;
         Address a;
-        a.node = &n;
+        a.lat = n.lat;
+        a.lon = n.lon;
         a.at = g->second;
-        a.street = streetNameOf(street);
-        a.city = latin1Of(tagOf(n.tags, "addr:city"));
-        a.suburb = latin1Of(tagOf(n.tags, "addr:suburb"));
+        a.street = text(streetNameOf(street));
+        a.city = text(latin1Of(tagOf(n.tags, "addr:city")));
+        a.suburb = text(latin1Of(tagOf(n.tags, "addr:suburb")));
         const std::vector<int> codes = postcodesOf(tagOf(n.tags, "addr:postcode"));
         a.postcode = codes.empty() ? 0 : codes.front();
         a.number = std::stoi(house.substr(0, digits));
-        a.suffix = latin1Of(QString::fromStdString(house.substr(digits)).trimmed().toStdString());
+        a.suffix = text(latin1Of(QString::fromStdString(house.substr(digits)).trimmed().toStdString()));
         addresses.push_back(std::move(a));
     }
     // The rows of each place name, and of each district name.
@@ -509,8 +517,8 @@ bool buildSearchTables(const OsmData& data, const GridPositions& grid, const BBo
     // district (none given: without one), the postcode's first; a suburb
     // alone names a place or a district. None: places.size().
     auto namedRow = [&](const Address& a) -> size_t {
-        const std::string& name = a.city.empty() ? a.suburb : a.city;
-        const std::string district = a.city.empty() ? std::string() : a.suburb;
+        const std::string& name = a.city->empty() ? *a.suburb : *a.city;
+        const std::string district = a.city->empty() ? std::string() : *a.suburb;
         size_t best = places.size();
         int bestScore = -1;
         auto consider = [&](const std::vector<size_t>& rows, bool asDistrict) {
@@ -525,7 +533,7 @@ bool buildSearchTables(const OsmData& data, const GridPositions& grid, const BBo
             }
         };
         if (const auto it = rowsOfName.find(name); it != rowsOfName.end()) consider(it->second, false);
-        if (a.city.empty() && best == places.size())
+        if (a.city->empty() && best == places.size())
             if (const auto it = rowsOfDistrict.find(name); it != rowsOfDistrict.end()) consider(it->second, true);
         return best;
     };
@@ -538,13 +546,13 @@ bool buildSearchTables(const OsmData& data, const GridPositions& grid, const BBo
         };
         std::map<std::tuple<std::string, std::string, int>, Sum> unnamed;
         for (const Address& a : addresses) {
-            if ((a.city.empty() && a.suburb.empty()) || namedRow(a) != places.size()) continue;
-            Sum& sum = a.city.empty() ? unnamed[{a.suburb, std::string(), a.postcode}]
-                                      : unnamed[{a.city, a.suburb, a.postcode}];
+            if ((a.city->empty() && a.suburb->empty()) || namedRow(a) != places.size()) continue;
+            Sum& sum = a.city->empty() ? unnamed[{*a.suburb, std::string(), a.postcode}]
+                                       : unnamed[{*a.city, *a.suburb, a.postcode}];
             sum.x += a.at.x;
             sum.y += a.at.y;
-            sum.lat += a.node->lat;
-            sum.lon += a.node->lon;
+            sum.lat += a.lat;
+            sum.lon += a.lon;
             ++sum.count;
         }
         for (const auto& [key, sum] : unnamed) {
@@ -588,7 +596,7 @@ bool buildSearchTables(const OsmData& data, const GridPositions& grid, const BBo
         if (streetTypeOf(w.tags) && !streetNameOf(tagOf(w.tags, "name")).empty())
             streets.emplace(streetNameOf(tagOf(w.tags, "name")), 0);
     for (const Address& a : addresses)
-        if (!a.street.empty()) streets.emplace(a.street, 0);
+        if (!a.street->empty()) streets.emplace(*a.street, 0);
     // The scale-up's streets are numbered among them in name order as well;
     // only the data's streets are looked up below, so only those keep their
     // ids in the map.
@@ -644,11 +652,11 @@ bool buildSearchTables(const OsmData& data, const GridPositions& grid, const BBo
     std::map<std::string, std::vector<const Address*>> addressesOf;  // by street
     std::set<std::pair<int, int>> addressed;                           // street and place ids
     for (Address& a : addresses) {
-        if (a.street.empty()) continue;
-        a.place = (a.city.empty() && a.suburb.empty()) ? placeAt(a.at) : namedRow(a);
-        const int street = streets[a.street], place = placeIdOf(a.place);
-        insertRow(a.node->lat, a.node->lon, street, place, numberId(a.number, a.suffix), a.at);
-        addressesOf[a.street].push_back(&a);
+        if (a.street->empty()) continue;
+        a.place = (a.city->empty() && a.suburb->empty()) ? placeAt(a.at) : namedRow(a);
+        const int street = streets[*a.street], place = placeIdOf(a.place);
+        insertRow(a.lat, a.lon, street, place, numberId(a.number, *a.suffix), a.at);
+        addressesOf[*a.street].push_back(&a);
         addressed.emplace(street, place);
     }
 
@@ -737,7 +745,8 @@ bool writeAreaTables(SQLiteConnection* db, const OsmData& data, const GridPositi
         db->prepare("UPDATE FeaturePOI SET AREA_ID=? WHERE VanityCity=?"));
     if (!area || !code || !poiArea) return false;
     int next = 2;
-    for (const auto& [id, n] : data.nodes) {
+    for (const OsmNode& n : data.nodes.tagged()) {
+        const std::int64_t id = n.id;
         const std::string place = tagOf(n.tags, "place");
         const std::string name = tagOf(n.tags, "name");
         const auto g = grid.find(id);
@@ -787,8 +796,7 @@ bool writeAreaTables(SQLiteConnection* db, const OsmData& data, const GridPositi
         }
     };
     std::map<std::string, std::pair<Side, Side>> numbering;  // Latin-1 street name: left, right
-    for (const auto& [id, n] : data.nodes) {
-        (void)id;
+    for (const OsmNode& n : data.nodes.tagged()) {
         const std::string street = tagOf(n.tags, "addr:street"), house = tagOf(n.tags, "addr:housenumber");
         int number = 0;
         for (char c : house) {

@@ -10,6 +10,8 @@
 // when all are whole: a build that fails, is refused or is stopped by a
 // signal leaves the product as it was and no file of its own.
 
+#include <malloc.h>
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QStringList>
@@ -28,6 +30,9 @@ void say(const QString& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // One heap for all threads: the OSM reader's threads would each keep
+    // an arena of blocks they freed (a region's build: 460 MB instead of 330).
+    mallopt(M_ARENA_MAX, 1);
     // The arguments are read before the build's process starts (Qt only
     // there).
     QStringList args;

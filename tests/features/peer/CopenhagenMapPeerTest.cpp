@@ -20,6 +20,7 @@
 #include "UtilsLib/Latin1Text.h"
 #include "coords/CoordManager.h"
 #include "features/FeatureManager.h"
+#include "tests/features/FeatureFixture.h"
 #include "features/StreetLabels.h"
 #include "tests/features/MapDrawing.h"
 #include "tests/support/CopenhagenExtract.h"
@@ -38,6 +39,8 @@ TEST(CopenhagenMap, StreetsOfEveryClassDrawnWithTheirNames) {
         << error.toStdString();
     const QString folder = QString::fromStdString(dir.path());
     ASSERT_TRUE(featuredb::buildFeatures(data, folder, options, &error)) << error.toStdString();
+    // No cell delivers a street piece without a line to draw.
+    EXPECT_EQ(test::shapesWithoutLine(folder), 0);
 
     test::GLTarget gl(test::kMapSide, test::kMapSide);
     ASSERT_TRUE(gl.ok());

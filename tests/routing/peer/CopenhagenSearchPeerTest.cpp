@@ -291,8 +291,7 @@ TEST(CopenhagenSearchPeer, PanelFindsTheStreetsWithTheirPlaces) {
     // houses numbered 2 of the streets whose names begin with "Vej", as
     // many as the data has (counted from its address nodes).
     int houses = 0;
-    for (const auto& [id, n] : data.nodes) {
-        (void)id;
+    for (const featuredb::OsmNode& n : data.nodes.tagged()) {
         const auto street = n.tags.find("addr:street"), house = n.tags.find("addr:housenumber");
         if (street != n.tags.end() && house != n.tags.end() &&
             QString::fromStdString(street->second).toLower().startsWith(QLatin1String("vej")) &&
