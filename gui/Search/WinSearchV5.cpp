@@ -495,6 +495,7 @@ bool WinSearchV5::collect(int type, unsigned id) {
                 row->y = item.y;
                 if (item.shape) row->shape = *item.shape;
                 QString street = QString::fromLatin1(item.name);
+                row->street = street;
                 const QString house = QString::fromLatin1(item.houseText);
                 if (!house.isEmpty()) street += QLatin1Char(' ') + house;
                 row->setText(0, street);
