@@ -132,9 +132,23 @@ std::vector<StreetPieceGroup> groupStreetPieces(std::vector<StreetShape> shapes,
         while (parent[i] != i) i = parent[i] = parent[parent[i]];
         return i;
     };
-    for (size_t i = 0; i < n; ++i)
-        for (size_t j = i + 1; j < n; ++j)
-            if (boxGap(shapes[i].bbox(), shapes[j].bbox()) <= gap) parent[root(j)] = root(i);
+    // A sweep from west to east: a piece is compared only with those whose
+    // boxes reach to within the gap of its west side (a name that thousands
+    // of places share stays quick).
+    std::vector<size_t> byWest(n);
+    std::iota(byWest.begin(), byWest.end(), size_t(0));
+    std::sort(byWest.begin(), byWest.end(),
+              [&](size_t a, size_t b) { return shapes[a].bbox().min.x < shapes[b].bbox().min.x; });
+    std::vector<size_t> open;  // pieces whose east side may still come near
+    for (size_t i : byWest) {
+        const BBox2D& box = shapes[i].bbox();
+        open.erase(std::remove_if(open.begin(), open.end(),
+                                  [&](size_t j) { return shapes[j].bbox().max.x + gap < box.min.x; }),
+                   open.end());
+        for (size_t j : open)
+            if (boxGap(box, shapes[j].bbox()) <= gap) parent[root(i)] = root(j);
+        open.push_back(i);
+    }
     std::vector<StreetPieceGroup> groups;
     std::vector<size_t> groupOf(n, std::numeric_limits<size_t>::max());
     for (size_t i = 0; i < n; ++i) {
