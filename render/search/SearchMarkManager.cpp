@@ -164,6 +164,8 @@ void SearchMarkManager::drawIcon(const marks::FeaturePOIDesign& design, double l
 }
 
 void SearchMarkManager::drawStreetsUnderLabels() {
+    // Hidden marks stay hidden under the names as well.
+    if (drawable2D_ && !drawable2D_->visible) return;
     drawStreets();
     streetsDrawn_ = true;
 }
