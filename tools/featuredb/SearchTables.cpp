@@ -369,8 +369,9 @@ std::vector<ExtraPlace> extraPlacesOf(const BBox2D& root, const BuildOptions& op
     const CoordManager coords;
     for (int i = 0; i < int(extra.size()); ++i) {
         ExtraPlace& e = extra[size_t(i)];
-        e.name = options.madeUpNames ? madeUpName(i, 0) : "Weiler " + std::to_string(i + 1);
-        if (options.madeUpNames) e.street = madeUpName(i, 1);
+        const auto name = [&](int salt) { return options.extraName ? options.extraName(i, salt) : madeUpName(i, salt); };
+        e.name = options.madeUpNames ? name(0) : "Weiler " + std::to_string(i + 1);
+        if (options.madeUpNames) e.street = name(1);
         e.grid = extraPlaceAt(i, root);
         e.geo = coords.convertSystemToGeo(e.grid.x, e.grid.y, options.coordSystem, options.zone);
         e.tree = treeIdOf(e.grid);
