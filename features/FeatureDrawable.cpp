@@ -24,7 +24,7 @@ void FeatureDrawable::draw() {
         FeatureManager::setViewScale(scale);
         FeatureManager::setZoomLevel(std::trunc(zoom));
     }
-    manager->draw();
+    manager->draw(beforeLabels_);
 }
 
 FeatureDrawable3D* FeatureDrawable3D::instance() {
@@ -38,7 +38,7 @@ void FeatureDrawable3D::draw() {
 
 // ------------------------------------------------------------ the passes
 
-void FeatureManager::draw() {
+void FeatureManager::draw(const std::function<void()>& beforeLabels) {
     wanted2D_.clear();
     if (!drawList_.empty()) tourMarker_->selectLevel(drawList_.begin()->level());
     if (paused_.load())
@@ -61,6 +61,7 @@ void FeatureManager::draw() {
         set->ensureLoaded(false);
         if (!set->draw(false)) redraw2D_ = true;
     }
+    if (beforeLabels) beforeLabels();
     placeStreetNameLabels();
     placeCityLabels();
     if (!paused_.load()) {

@@ -20,6 +20,8 @@ public:
 
     // Set by the 2D view that shows the layer.
     void setViewSource(ViewSource source) { source_ = std::move(source); }
+    // Drawn over the streets and under their names each frame.
+    void setBeforeLabels(std::function<void()> draw) { beforeLabels_ = std::move(draw); }
     // The view values (the zoom truncated to a whole number), then the pass;
     // nothing while not visible.
     void draw() override;
@@ -27,6 +29,7 @@ public:
 private:
     FeatureDrawable() = default;
     ViewSource source_;
+    std::function<void()> beforeLabels_;
 };
 
 class FeatureDrawable3D : public DrawableObject {

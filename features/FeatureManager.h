@@ -280,8 +280,10 @@ public:
     // --- Drawing passes (FeatureDrawable.cpp) ----------------------------------
     // The 2D frame: the cells of the view box (or of the last draw list while
     // the loader is paused) in code order, then street names and places,
-    // then the marked route.
-    void draw();
+    // then the marked route. `beforeLabels` runs after the cells, before
+    // the names are placed (what must lie on the streets but under their
+    // names).
+    void draw(const std::function<void()>& beforeLabels = {});
     // The 3D frame: the cells around the camera.
     void draw3D(const Camera* camera);
 

@@ -283,6 +283,12 @@ void queueStreetLabel(const SimpleNamePosition& position, const std::string& tex
 int queuedStreetLabelCount() { return int(candidates().size()); }
 int placedStreetLabelCount() { return int(placedLabels().size()); }
 
+std::vector<PlacedStreetLabel> placedStreetLabels() {
+    std::vector<PlacedStreetLabel> out;
+    for (LabelCandidate& l : placedLabels()) out.push_back({l.text, l.position->placedBox()});
+    return out;
+}
+
 void clearStreetLabels() {
     candidates().clear();
     placedLabels().clear();

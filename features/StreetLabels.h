@@ -10,6 +10,9 @@
 
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "geometry/core/BBox2D.h"
 
 #include "geometry/core/RGBAColor.h"
 
@@ -39,5 +42,12 @@ void queueStreetLabel(const SimpleNamePosition& position, const std::string& tex
 void placeStreetNameLabels();
 int queuedStreetLabelCount();
 int placedStreetLabelCount();
+// A label accepted by the last placement: its text (Latin-1) and its box
+// in grid coordinates.
+struct PlacedStreetLabel {
+    std::string text;
+    BBox2D box;
+};
+std::vector<PlacedStreetLabel> placedStreetLabels();
 // Empties queue and placed list (a product switch, tests).
 void clearStreetLabels();

@@ -725,8 +725,10 @@ SearchEngineV6::Outcome SearchEngineV6::searchAddresses(const SearchRequestV6& r
         const bool once = !wholeIds.empty();
         eachRow(db, q, 0, abort_, stopped, [&](SQLDataSet* row) {
             if (once && !listed.insert(row->getInt(0)).second) return;
-            char code[32], house[32];
-            std::snprintf(code, sizeof code, "%0*d", plzLen, row->getInt(6));
+            char code[32] = "", house[32];
+            // A place without a postcode: no postcode text.
+            if (const int postcode = row->getInt(6); postcode > 0)
+                std::snprintf(code, sizeof code, "%0*d", plzLen, postcode);
             // Number 0: the street's own row, without a house.
             const int number = row->getInt(4);
             std::snprintf(house, sizeof house, "%3d", number);

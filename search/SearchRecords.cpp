@@ -492,8 +492,14 @@ void putRanges(char (&field)[N], int leftStart, int leftEnd, int rightStart, int
 // A segment's postcode, or both where its sides differ, into a fixed field.
 template <std::size_t N>
 void putPostcodes(char (&field)[N], int left, int right) {
+    // A side without a postcode shows none; neither side: no text.
     char text[64];
-    putFixed(field, text, left == right ? putNumbers(text, left) : putNumbers(text, left, '/', right));
+    char* end = text;
+    if (left > 0 && right > 0 && left != right)
+        end = putNumbers(text, left, '/', right);
+    else if (left > 0 || right > 0)
+        end = putNumbers(text, left > 0 ? left : right);
+    putFixed(field, text, end);
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
 // The fast place and street searches of the current engine as they run for
 // every typed character, on a product of real names scaled up by 10^6 places
-// and 10^6 streets of distinct made-up names (glidora-mkfeaturedb's
-// --places): the Copenhagen extract of the shared OSM data when it is there
+// and 10^6 streets whose names recombine the real ones (a leading word and a
+// real name, so that they share prefixes as a country's list does): the Copenhagen extract of the shared OSM data when it is there
 // (data © OpenStreetMap contributors, ODbL 1.0), else the demo town. The
 // keystrokes are the prefixes of 1 to 6 letters of real place and street
-// names (rare among the made-up ones) and of a few made-up names (common),
+// names (their first words and letters shared by many recombined ones) and
+// of a few recombined names,
 // answered through the side index, beside plain FTS5 prefix queries over
 // UTF-8 copies of the same names and weights, whose row counts they must
 // match. The search panel's place, postcode, street and house-number
@@ -99,6 +100,58 @@ public:
     }
 };
 
+// The scale-up's names: the real names of the data recombined, so that
+// they share their first words and letters as a country's list does
+// ("Nørre Istedgade", "Lille Vesterbrogade 3"). A fixed scramble of the
+// number (the seed) picks a leading word and a real name; numbers beyond
+// their pairs add a count. Distinct numbers below 2^20 give distinct names.
+class RecombinedNames {
+public:
+    explicit RecombinedNames(const featuredb::OsmData& data) {
+        std::set<std::string> streets, places, leading;
+        auto latin1 = [](const std::string& utf8) {
+            return QString::fromUtf8(utf8.c_str()).simplified().toLatin1().toStdString();
+        };
+        for (const featuredb::OsmWay& w : data.ways) {
+            const auto name = w.tags.find("name");
+            if (!featuredb::streetTypeOf(w.tags) || name == w.tags.end()) continue;
+            const std::string n = latin1(name->second);
+            if (n.empty()) continue;
+            streets.insert(n);
+            if (const size_t blank = n.find(' '); blank != std::string::npos && blank > 1) leading.insert(n.substr(0, blank));
+        }
+        for (const auto& [id, n] : data.nodes) {
+            const auto place = n.tags.find("place"), name = n.tags.find("name");
+            if (place != n.tags.end() && name != n.tags.end() && !latin1(name->second).empty())
+                places.insert(latin1(name->second));
+        }
+        for (const char* w : {"N\xF8rre", "Vester", "\xD8ster", "S\xF8nder", "Ny", "Gammel", "Lille", "Store", "Sankt",
+                              "Nord", "Alte", "Neue", "Obere", "Untere", "Kleine", "Gro\xDF" "e", "Hinter", "Am", "Rue",
+                              "Avenue", "Chemin"})
+            leading.insert(w);
+        leading_.assign(leading.begin(), leading.end());
+        streets_.assign(streets.begin(), streets.end());
+        places_.assign(places.begin(), places.end());
+        for (const std::string& s : streets_) places_.push_back(s.substr(0, s.find(' ')));
+        std::sort(places_.begin(), places_.end());
+        places_.erase(std::unique(places_.begin(), places_.end()), places_.end());
+    }
+    // salt 0: a place, 1: a street.
+    std::string name(int i, int salt) const {
+        const std::vector<std::string>& base = salt ? streets_ : places_;
+        if (base.empty() || leading_.empty()) return featuredb::madeUpName(i, salt);
+        const std::uint32_t j = (std::uint32_t(i) * 797161u + (salt ? 524309u : 12345u)) & 0xFFFFFu;
+        const std::uint32_t a = j % std::uint32_t(leading_.size()), rest = j / std::uint32_t(leading_.size());
+        const std::uint32_t b = rest % std::uint32_t(base.size()), count = rest / std::uint32_t(base.size());
+        std::string out = leading_[a] + " " + base[b];
+        if (count) out += " " + std::to_string(count + 1);
+        return out;
+    }
+
+private:
+    std::vector<std::string> leading_, streets_, places_;
+};
+
 struct Scaled {
     QTemporaryDir dir;
     std::unique_ptr<FeatureManager> features;
@@ -145,6 +198,8 @@ struct Scaled {
         }
         build.extraPlaces = kScale;
         build.madeUpNames = true;
+        const RecombinedNames recombined(data);
+        build.extraName = [&recombined](int i, int salt) { return recombined.name(i, salt); };
         try {
             if (!featuredb::buildFeatures(data, dir.path(), build, &e)) {
                 error = "scale-up: " + e.toStdString();
@@ -183,8 +238,8 @@ struct Scaled {
         }
         std::vector<QString> madeUp, madeUpStreets;
         for (int i : {3, 99999, 777777}) {
-            madeUp.push_back(QString::fromLatin1(featuredb::madeUpName(i, 0).c_str()));
-            madeUpStreets.push_back(QString::fromLatin1(featuredb::madeUpName(i, 1).c_str()));
+            madeUp.push_back(QString::fromLatin1(recombined.name(i, 0).c_str()));
+            madeUpStreets.push_back(QString::fromLatin1(recombined.name(i, 1).c_str()));
         }
         placeKeys = prefixesOf(spread(places, kRealNames));
         streetKeys = prefixesOf(spread(streets, kRealNames));

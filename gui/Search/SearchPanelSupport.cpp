@@ -14,6 +14,7 @@
 #include "gui/Views/Viewer2D.h"
 #include "routing/RoutingEngine.h"
 #include "search/SearchEngineV6.h"
+#include "app/Product.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -139,25 +140,51 @@ void show2DBox(double lonMin, double latMin, double lonMax, double latMax) {
 }
 
 double streetNameViewSize() {
-    // The view loads the cells of the level whose width first fits the
-    // view's wider side; names come from the street-name level on.
+    // The view loads the cells of the coarsest level whose width is no
+    // greater than the view's wider side; names come from the street-name
+    // level on, so that side must stay below the width of a cell one level
+    // above it.
     const FeatureManager* features = FeatureManager::instance();
     const double root = features ? features->bbox().width() : 0.0;
     if (!(root > 0)) return 4000.0;
-    const int level = std::max(1, features->streetNameLevel());
-    return 0.6 * root / std::pow(2.0, level - 1);
+    const int level = std::clamp(features->streetNameLevel(), 1, std::max(1, features->defaultLevel()));
+    return root / std::pow(2.0, level - 1);
 }
 
 void show2DWithNames(const BBox2D& box2D) {
-    const double most = streetNameViewSize();
+    Viewer2D* view = Viewer2D::instance();
+    if (!view || !(box2D.min.x <= box2D.max.x && box2D.min.y <= box2D.max.y)) return;
+    view->setQuadTreeFlag(0);
     const P2D centre((box2D.min.x + box2D.max.x) / 2, (box2D.min.y + box2D.max.y) / 2);
-    double side = std::max(box2D.width(), box2D.height()) * 1.2;
-    if (side > most) side = most;
-    side = std::max(side, most / 3);
-    const double h = side / 2;
-    if (Viewer2D* view = Viewer2D::instance()) view->setQuadTreeFlag(0);
-    show2DRect(int(std::floor(centre.x - h)), int(std::floor(centre.y - h)), int(std::ceil(centre.x + h)),
-               int(std::ceil(centre.y + h)));
+    // What the view shows per unit of eye height, in either direction: the
+    // fit takes the view's real shape, whatever the window and its scale.
+    BBox2D now;
+    view->getViewRegion(&now, true);
+    const double z = view->getCameraPosition().z;
+    const double kx = now.width() / z, ky = now.height() / z;
+    const double names = 0.97 * streetNameViewSize();
+    if (!(kx > 0 && ky > 0 && std::isfinite(kx + ky))) {
+        const double h = std::max({box2D.width(), box2D.height(), names / 2.5}) / 2;
+        view->zoomToRegion(centre.x - h, centre.y - h, centre.x + h, centre.y + h, false);
+        view->slotProcessPaintGL();
+        return;
+    }
+    // Room around the box: a tenth of it on each side and 24 pixels for the
+    // mark's width and a name along its edge.
+    const double columns = std::max(1, view->deviceWidth()), rows = std::max(1, view->deviceHeight());
+    const double fx = std::max(0.5, 1.0 - 48.0 / columns), fy = std::max(0.5, 1.0 - 48.0 / rows);
+    const double fit = std::max(1.2 * box2D.width() / (kx * fx), 1.2 * box2D.height() / (ky * fy));
+    // A small box (a point) is shown at a scale with street names, wide
+    // enough for the streets around it.
+    const double k = std::max(kx, ky);
+    double h = std::max(fit, names / 2.5 / k);
+    if (const Product* product = Product::current()) {
+        if (product->getMinDist2D() > 0) h = std::max(h, double(product->getMinDist2D()));
+        if (product->getMaxDist2D() > 0) h = std::min(h, double(product->getMaxDist2D()));
+    }
+    const double hx = kx * h / 2, hy = ky * h / 2;
+    view->zoomToRegion(centre.x - hx, centre.y - hy, centre.x + hx, centre.y + hy, true);
+    view->slotProcessPaintGL();
 }
 
 // --- Objects and route points -------------------------------------------------------

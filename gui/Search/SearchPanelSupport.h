@@ -73,12 +73,13 @@ void center2DOn(double lon, double lat);
 void look3DAt(double lon, double lat);
 // The square 2D-model rectangle around geographic positions in the 2D view.
 void show2DBox(double lonMin, double latMin, double lonMax, double latMax);
-// The widest 2D view (metres, its wider side, with room for the window's
-// shape) whose cells the vector layer loads with their street names.
+// The wider side of a 2D view (map units) from which on the vector layer
+// no longer loads the street names: a view with names stays below it.
 double streetNameViewSize();
-// Shows a box of the 2D model in the 2D view at a scale at which street
-// names are drawn: the whole box where it fits, else around its centre;
-// a small box (a point) at a third of that size.
+// Shows a box of the 2D model (local coordinates) whole in the 2D view at
+// the most detailed scale that holds it with a margin, fitted to the view's
+// width and height; a box smaller than a view with street names (a point)
+// at a scale with names around it.
 void show2DWithNames(const BBox2D& box2D);
 
 // A text point at a geographic position, named and labelled `name`, as one

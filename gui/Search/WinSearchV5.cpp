@@ -496,11 +496,14 @@ bool WinSearchV5::collect(int type, unsigned id) {
                 row->y = item.y;
                 if (item.shape) row->shape = *item.shape;
                 QString street = QString::fromLatin1(item.name);
+                row->street = street;
                 const QString house = QString::fromLatin1(item.houseText);
                 if (!house.isEmpty()) street += QLatin1Char(' ') + house;
                 row->setText(0, street);
-                row->setText(1, searchpanel::postcodeText(QString::fromLatin1(item.postcodeText)) +
-                                    QLatin1Char(' ') + QString::fromLatin1(item.placeName));
+                // A place without a postcode is named alone.
+                const QString postcode = searchpanel::postcodeText(QString::fromLatin1(item.postcodeText));
+                const QString place = QString::fromLatin1(item.placeName);
+                row->setText(1, postcode.isEmpty() ? place : postcode + QLatin1Char(' ') + place);
             }
             finishList(result->count());
             return true;

@@ -39,6 +39,7 @@ public:
     int houseNumber = 0;
     int poiType = 0;
     StreetShape shape;
+    QString street;  // a street row's street name alone
 };
 
 class WinSearchV5 : public QWidget, public Ui_GUI_SearchV5 {
@@ -124,6 +125,16 @@ private:
     // drawn pieces, the place's extent) at a scale with street names, and
     // marks it as the search mark.
     void showPopupChoice(bool street, int id, const QString& name);
+    // A street (by its name) marked and shown whole: its pieces that lie
+    // together nearest a point (grid coordinates), or nearest the 2D view's
+    // centre without one; false when the feature data has none.
+    bool showStreet(const QString& street, const P2D* nearGrid, const QString& label);
+    // A place of the search database (its row id) marked at its position
+    // and shown with its area; false when the row is unknown.
+    bool showPlace(int id, const QString& name);
+    // A result row shown: a street row's street, a place row's place, else
+    // its position.
+    void showRow(const TreeWidgetItemSearchResultV5* row, const QString& name);
     // The controls a full search disabled, enabled again; the button reads
     // "Suchen".
     void endSearching(bool addressPage);

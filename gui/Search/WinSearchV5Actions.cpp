@@ -9,6 +9,7 @@
 #include "UtilsLib/QtUndoStack.h"
 #include "coords/CoordManager.h"
 #include "gui/Widgets/GuiHelpers.h"
+#include "gui/Views/CameraJumps.h"
 #include "gui/Views/Win2D.h"
 #include "gui/Widgets/MainWindowAccess.h"
 #include "features/FeatureManager.h"
@@ -18,6 +19,9 @@
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QMenu>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -120,7 +124,7 @@ void WinSearchV5::slotShowResult() {
     if (n == 0 && (single = resultRow(lvSearchResult->currentItem()))) n = 1;
     if (n == 1) {
         const QString name = displayName(single);
-        showPosition(single->x, single->y, name);
+        showRow(single, name);
         addLastResult(single->kind, single->id, single->houseNumber, name, single->x, single->y);
     } else if (n > 1) {
         searchpanel::show2DBox(box.min.x, box.min.y, box.max.x, box.max.y);
@@ -132,7 +136,7 @@ void WinSearchV5::slotResultDoubleClicked(QTreeWidgetItem* item, int) {
     const TreeWidgetItemSearchResultV5* row = resultRow(item);
     if (!row) return;
     const QString name = displayName(row);
-    showPosition(row->x, row->y, name);
+    showRow(row, name);
     addLastResult(row->kind, row->id, row->houseNumber, name, row->x, row->y);
 }
 
@@ -141,42 +145,132 @@ void WinSearchV5::addLastResult(int kind, int id, int houseNumber, const QString
     history_.add(cbLastResults, kind, id, houseNumber, name, lon, lat);
 }
 
-void WinSearchV5::showPopupChoice(bool street, int id, const QString& name) {
+namespace {
+
+// How far apart two pieces of a street name may lie and still be one
+// street of one place (map units).
+constexpr double kStreetPieceGap = 300.0;
+
+// The views moved to a box of the 2D model (local coordinates): the 2D view
+// holds it whole, the 3D camera looks at its centre.
+void showBox(const BBox2D& box) {
+    MainWindowAccess* main = MainWindowAccess::current();
+    if (!main) return;
+    if (main->is2DActive()) searchpanel::show2DWithNames(box);
+    if (main->is3DActive()) {
+        const P2D centre = CoordManager::instance()->convert2DToGeo((box.min.x + box.max.x) / 2,
+                                                                    (box.min.y + box.max.y) / 2, true);
+        searchpanel::look3DAt(centre.x, centre.y);
+    }
+}
+
+}  // namespace
+
+bool WinSearchV5::showStreet(const QString& street, const P2D* nearGrid, const QString& label) {
     FeatureManager* features = FeatureManager::instance();
-    if (!features || !features->connection()) return;
+    if (!features || !features->connection() || street.isEmpty()) return false;
+    std::vector<search::StreetPieceGroup> groups = search::groupStreetPieces(
+        search::streetShapesNamed(*features, street.toLatin1().toStdString()), kStreetPieceGap);
+    if (groups.empty()) return false;
     const CoordManager* cm = CoordManager::instance();
+    // Without a place of its own, the street where the view is.
+    P2D at;
+    if (nearGrid) {
+        at = *nearGrid;
+    } else {
+        const BBox2D view = get2DViewRect();
+        at = cm->addOrigin(P2D((view.min.x + view.max.x) / 2, (view.min.y + view.max.y) / 2));
+    }
+    const int chosen = search::nearestGroup(groups, at);
+    if (chosen < 0) return false;
+    const search::StreetPieceGroup& group = groups[size_t(chosen)];
     SearchMarkManager* marks = SearchMarkManager::instance();
     clearMarks();
+    for (const StreetShape& shape : group.shapes) marks->addStreetMark(shape, label);
+    showBox(BBox2D(cm->subtractOrigin(group.box.min), cm->subtractOrigin(group.box.max)));
+    repaint2D();
+    return true;
+}
+
+bool WinSearchV5::showPlace(int id, const QString& name) {
+    FeatureManager* features = FeatureManager::instance();
+    if (!features || !features->connection()) return false;
+    const CoordManager* cm = CoordManager::instance();
+    P2D own;
+    const bool hasOwn = search::placePosition(*features, id, own);
     BBox2D box;  // 2D model
-    if (street) {
-        for (const StreetShape& shape : search::streetShapesNamed(*features, name.toLatin1().toStdString())) {
-            marks->addStreetMark(shape, name);
-            const BBox2D b = shape.bbox();
-            box.add(cm->subtractOrigin(b.min));
-            box.add(cm->subtractOrigin(b.max));
+    if (hasOwn) {
+        // Around the place's own position: its addresses and streets there,
+        // without the few far out that the data gave to it (a lone farm, a
+        // street beyond the fields), where they fit a view with names.
+        const P2D at = cm->convertGeoTo2D(own.x, own.y, true);
+        std::vector<P2D> rows;
+        std::vector<double> distances;
+        for (const P2D& geo : search::placeRowPositions(*features, id)) {
+            rows.push_back(cm->convertGeoTo2D(geo.x, geo.y, true));
+            distances.push_back(std::hypot(rows.back().x - at.x, rows.back().y - at.y));
         }
+        double reach = 0.0;
+        if (!distances.empty()) {
+            std::vector<double> sorted = distances;
+            const size_t k = (sorted.size() * 3) / 4;
+            std::nth_element(sorted.begin(), sorted.begin() + k, sorted.end());
+            reach = 1.5 * sorted[k];
+        }
+        double hx = 0.0, hy = 0.0;
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (distances[i] <= reach) {
+                hx = std::max(hx, std::fabs(rows[i].x - at.x));
+                hy = std::max(hy, std::fabs(rows[i].y - at.y));
+            }
+        // An area wider than a view with street names: the place itself
+        // at a scale with names.
+        if (2.0 * std::max(hx, hy) * 1.2 > searchpanel::streetNameViewSize()) hx = hy = 0.0;
+        box = BBox2D(P2D(at.x - hx, at.y - hy), P2D(at.x + hx, at.y + hy));
     } else {
         BBox2D geo;
-        if (search::placeExtent(*features, id, geo)) {
-            box.add(cm->convertGeoTo2D(geo.min.x, geo.min.y, true));
-            box.add(cm->convertGeoTo2D(geo.max.x, geo.max.y, true));
-            marks::SearchResultV6 m;
-            m.id = id;
-            m.name = name.toStdString();
-            m.longitude = (geo.min.x + geo.max.x) / 2;
-            m.latitude = (geo.min.y + geo.max.y) / 2;
-            marks->addPlaceMark(m);
-        }
+        if (!search::placeExtent(*features, id, geo)) return false;
+        own = P2D((geo.min.x + geo.max.x) / 2, (geo.min.y + geo.max.y) / 2);
+        box.add(cm->convertGeoTo2D(geo.min.x, geo.min.y, true));
+        box.add(cm->convertGeoTo2D(geo.max.x, geo.max.y, true));
     }
-    if (!(box.min.x <= box.max.x)) return;
-    if (MainWindowAccess* main = MainWindowAccess::current()) {
-        if (main->is2DActive()) searchpanel::show2DWithNames(box);
-        if (main->is3DActive()) {
-            const P2D centre = cm->convert2DToGeo((box.min.x + box.max.x) / 2, (box.min.y + box.max.y) / 2, true);
-            searchpanel::look3DAt(centre.x, centre.y);
-        }
-    }
+    // The mark at the place's own position, its area around it.
+    marks::SearchResultV6 m;
+    m.id = id;
+    m.name = name.toStdString();
+    m.longitude = own.x;
+    m.latitude = own.y;
+    clearMarks();
+    SearchMarkManager::instance()->addPlaceMark(m);
+    showBox(box);
     repaint2D();
+    return true;
+}
+
+void WinSearchV5::showPopupChoice(bool street, int id, const QString& name) {
+    if (!street) {
+        showPlace(id, name);
+        return;
+    }
+    // The street in the place chosen before, where it has one there.
+    P2D geo, grid;
+    FeatureManager* features = FeatureManager::instance();
+    const bool inPlace = placeId_ >= 0 && features && features->connection() &&
+                         search::streetPositionInPlace(*features, id, placeId_, geo);
+    if (inPlace) grid = CoordManager::instance()->convertGeoTo2D(geo.x, geo.y, false);
+    showStreet(name, inPlace ? &grid : nullptr, name);
+}
+
+void WinSearchV5::showRow(const TreeWidgetItemSearchResultV5* row, const QString& name) {
+    // A street without a house number: its pieces in the row's place; a
+    // place: its area; else the row's position.
+    if (row->kind == TreeWidgetItemSearchResultV5::Street && row->houseNumber <= 0) {
+        const P2D grid = CoordManager::instance()->convertGeoTo2D(row->x, row->y, false);
+        if (showStreet(row->street, &grid, row->text(0) + QLatin1Char(' ') + row->text(1))) return;
+    } else if (row->kind == TreeWidgetItemSearchResultV5::Place) {
+        if (showPlace(row->id, row->text(1))) return;
+    }
+    showPosition(row->x, row->y, name);
 }
 
 void WinSearchV5::showPosition(double lon, double lat, const QString& name) {

@@ -371,13 +371,17 @@ bool Viewer2D::loadMap(const std::string& nameIn, bool resetView) {
             zoom = 100.0;
             return true;
         });
+        // A marked street lies on its street and under its name.
+        features->setBeforeLabels([] { SearchMarkManager::instance()->drawStreetsUnderLabels(); });
         display->addDrawable(features, 11);
     }
 
+    // The search marks above the project's objects and the photo layer's
+    // thumbnails (the default queue), so that a chosen place is seen.
     if (SearchMarkManager::instance()->drawable2D()) {
         auto* marks = reinterpret_cast<DrawableObject*>(SearchMarkManager::instance()->drawable2D());
         marks->setDispManager(display);
-        display->addDrawable(marks, 12);
+        display->addDrawable(marks, display->defaultQueueKey + 1);
     }
     if (!bounds_) {
         bounds_ = new MapTileBoundsDrawable();

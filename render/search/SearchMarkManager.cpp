@@ -88,7 +88,10 @@ void FeaturePOIDesign::release() const {
 }  // namespace marks
 
 void SearchDrawable2D::draw() {
-    if (!visible) return;
+    if (!visible) {
+        SearchMarkManager::instance()->streetsDrawn_ = false;
+        return;
+    }
     SearchMarkManager::instance()->draw(dispManager);
 }
 
@@ -160,15 +163,29 @@ void SearchMarkManager::drawIcon(const marks::FeaturePOIDesign& design, double l
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 
-void SearchMarkManager::draw(const DispManager* display) {
-    const Camera* camera = display ? &display->camera : camera2D_;
-    if (!camera) return;
+void SearchMarkManager::drawStreetsUnderLabels() {
+    // Hidden marks stay hidden under the names as well.
+    if (drawable2D_ && !drawable2D_->visible) return;
+    drawStreets();
+    streetsDrawn_ = true;
+}
 
-    // Streets first, under the symbols, each set up with the marks' design.
+void SearchMarkManager::drawStreets() {
+    // Each set up with the marks' design.
     for (const StreetMark& street : streetMarks) {
         StreetShape::applyDesign(&streetDesign);
         street.shape.draw(&streetDesign);
     }
+}
+
+void SearchMarkManager::draw(const DispManager* display) {
+    // Streets first, under the symbols: here unless the vector layer drew
+    // them under its names in this frame.
+    const bool drawn = streetsDrawn_;
+    streetsDrawn_ = false;
+    const Camera* camera = display ? &display->camera : camera2D_;
+    if (!camera) return;
+    if (!drawn) drawStreets();
 
     const double alpha = placeDesign.opacity;
     for (const marks::SearchResultV6& m : placeMarks)

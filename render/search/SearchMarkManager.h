@@ -51,7 +51,12 @@ public:
     void setCamera2D(const Camera* camera) { camera2D_ = camera; }
     // Draws every mark into the current 2D context; the display's camera
     // when one is given, else the 2D view's.
+    // The streets are left out when drawStreetsUnderLabels drew them since
+    // the last call.
     void draw(const DispManager* display = nullptr);
+    // The street marks alone, for the vector layer to draw over its streets
+    // and under their names, so that a marked street keeps its name in view.
+    void drawStreetsUnderLabels();
     // The tool tip of the first mark under the point (local 2D map
     // coordinates): places, addresses, points of interest, then streets.
     QString mouseEvent(const P2D& point) const;
@@ -78,12 +83,16 @@ public:
     marks::FeaturePOIDesign addressDesign;
 
 private:
+    friend class SearchDrawable2D;
     // Half size of a mark in map units for a design.
     static double halfSize(const marks::FeaturePOIDesign& design, const Camera& camera);
     void drawIcon(const marks::FeaturePOIDesign& design, double lon, double lat, double h,
                   double alpha) const;
 
+    void drawStreets();
+
     const Camera* camera2D_ = nullptr;
+    bool streetsDrawn_ = false;
     std::unique_ptr<SearchDrawable2D> drawable2D_;
     std::unique_ptr<SearchDrawable3D> drawable3D_;
 };

@@ -27,6 +27,7 @@
 #include "gui/Views/Viewer2D.h"
 #include "photos/PhotoDrawable.h"
 #include "render/DispManager.h"
+#include "render/search/SearchMarkManager.h"
 #include "gui/KorvanGUI/RibbonWidgets.h"
 #include "gui/TiravelGUI/WinBrevant.h"
 #include "tests/gui/MainWindowTestSupport.h"
@@ -193,6 +194,53 @@ TEST_F(PhotoLayerTest, DemoViewWithFramesThumbnailsHoverAndFanMatchesTheReferenc
     QTest::mousePress(view.get(), Qt::RightButton, Qt::NoModifier, QPoint(kW / 2, kH / 2));
     QTest::mouseRelease(view.get(), Qt::RightButton, Qt::NoModifier, QPoint(kW / 2, kH / 2));
     EXPECT_FALSE(layer()->isFanned());
+}
+
+// A place chosen in the search lies under a photo: its mark is drawn above
+// the thumbnail, its red frame seen whole.
+TEST_F(PhotoLayerTest, ASearchMarkIsDrawnAboveTheThumbnails) {
+    // Without the coordinate grid, whose lines are red as well.
+    ConfigManager* config = ConfigManager::instance();
+    const int grid = config->getMap2DGrid();
+    config->setMap2DGrid(0);
+    serve(demoPhotos());
+    openLayer();
+    config->setMap2DGrid(grid);
+    ASSERT_TRUE(frames([&] { return count().withCell == 14; }));
+    Photo* single = find("demo01");
+    ASSERT_TRUE(single && single->textureSlot() >= 0);
+    const P2D at = single->mapPosition();
+    const P2D geo = CoordManager::instance()->convert2DToGeo(at.x, at.y, true);
+    SearchMarkManager* marks = SearchMarkManager::instance();
+    marks::SearchResultV6 mark;
+    mark.name = "Hochwald";
+    mark.longitude = geo.x;
+    mark.latitude = geo.y;
+    marks->addPlaceMark(mark);
+    view->slotProcessPaintGL();
+    const QImage picture = view->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+    marks->clearPlaceMarks();
+    if (test::keepPictures()) picture.save(QString::fromStdString(test::keptPath("mark-over-photo.png")));
+    // The mark's frame: red pixels on the four sides of its square around
+    // the photo's place (24 pixels wide at this size).
+    BBox2D region;
+    view->getViewRegion(&region, true);
+    const int cx = int((at.x - region.min.x) / region.width() * picture.width());
+    const int cy = int((region.max.y - at.y) / region.height() * picture.height());
+    auto redNear = [&](int x, int y) {
+        for (int dy = -3; dy <= 3; ++dy)
+            for (int dx = -3; dx <= 3; ++dx) {
+                const QPoint p(x + dx, y + dy);
+                if (!picture.rect().contains(p)) continue;
+                const QRgb c = picture.pixel(p);
+                if (qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60) return true;
+            }
+        return false;
+    };
+    int sides = 0;
+    for (int r = 8; r <= 16 && sides < 4; ++r)
+        sides = redNear(cx - r, cy) + redNear(cx + r, cy) + redNear(cx, cy - r) + redNear(cx, cy + r);
+    EXPECT_EQ(sides, 4) << "the thumbnail covers the search mark";
 }
 
 TEST_F(PhotoLayerTest, CellsIconDistanceAndSwitchingOff) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "features/FeatureManager.h"
+#include "geometry/core/NumberText.h"
 #include "coords/CoordManager.h"
 #include "search/SearchEngineV6.h"
 #include "tests/search/SearchFixture.h"
@@ -688,6 +689,153 @@ TEST_F(SearchV6, RestrictedToAnArea) {
     EXPECT_EQ(pois(all), 10);
     EXPECT_EQ(pois(corner), 0);
     *coords = saved;
+}
+
+
+// --- Countries and postcodes outside Germany -----------------------------------------
+// A small extract by the coast of Monaco (a place inside the country's
+// boundary, places beyond it tagged with their country or not at all, no
+// postcodes anywhere) and one that holds only its country's boundary
+// relation, built by the product builder and searched as the panel does.
+
+// A product folder built from OSM XML; error set when that failed.
+struct OsmProduct {
+    explicit OsmProduct(const std::string& xml) {
+        const QString osm = folder() + QStringLiteral("/extract.osm");
+        QFile f(osm);
+        if (!f.open(QIODevice::WriteOnly) || f.write(xml.data(), qint64(xml.size())) != qint64(xml.size())) {
+            error = "cannot write the extract";
+            return;
+        }
+        f.close();
+        featuredb::OsmData data;
+        featuredb::BuildOptions options;
+        QString e;
+        if (!featuredb::readOsmFile(osm, data, &e) || !featuredb::gridForData(data, options.coordSystem, options.zone, &e) ||
+            !featuredb::buildFeatures(data, folder(), options, &e))
+            error = e.toStdString();
+    }
+    QString folder() const { return QString::fromStdString(dir.path()); }
+    QString searchDatabase() const { return folder() + QStringLiteral("/Features/FeatureData2.dbc"); }
+    test::TempDir dir;
+    std::string error;
+};
+
+std::string node(long id, double lat, double lon, const std::vector<std::pair<std::string, std::string>>& tags = {}) {
+    std::string s = "  <node id=\"" + std::to_string(id) + "\" version=\"1\" lat=\"" + kex::num::fixed(lat, 6) +
+                    "\" lon=\"" + kex::num::fixed(lon, 6) + "\">\n";
+    for (const auto& [k, v] : tags) s += "    <tag k=\"" + k + "\" v=\"" + v + "\"/>\n";
+    return s + "  </node>\n";
+}
+
+std::string way(long id, const std::vector<long>& refs, const std::vector<std::pair<std::string, std::string>>& tags) {
+    std::string s = "  <way id=\"" + std::to_string(id) + "\" version=\"1\">\n";
+    for (long r : refs) s += "    <nd ref=\"" + std::to_string(r) + "\"/>\n";
+    for (const auto& [k, v] : tags) s += "    <tag k=\"" + k + "\" v=\"" + v + "\"/>\n";
+    return s + "  </way>\n";
+}
+
+std::string osm(const std::string& body) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<osm version=\"0.6\">\n" + body + "</osm>\n";
+}
+
+// Monaco's boundary as a closed ring around La Condamine; Beausoleil,
+// Cap-d'Ail and Roquebrune outside it. A French department's code beside
+// Monaco's leaves the extract without one country of its own.
+std::string coastXml() {
+    std::string b;
+    b += node(1, 43.720, 7.400) + node(2, 43.720, 7.440) + node(3, 43.752, 7.440) + node(4, 43.752, 7.400);
+    b += node(10, 43.735, 7.420, {{"place", "suburb"}, {"name", "La Condamine"}});
+    b += node(11, 43.742, 7.424, {{"place", "town"}, {"name", "Beausoleil"}, {"addr:country", "FR"}});
+    b += node(12, 43.722, 7.396, {{"place", "village"}, {"name", "Cap-d'Ail"}, {"is_in:country", "France"}});
+    b += node(13, 43.760, 7.470, {{"place", "village"}, {"name", "Roquebrune"}});
+    b += node(20, 43.7340, 7.4190) + node(21, 43.7350, 7.4210) + node(22, 43.7600, 7.4690) + node(23, 43.7610, 7.4710);
+    b += way(100, {1, 2, 3, 4, 1}, {});
+    b += way(101, {20, 21}, {{"highway", "residential"}, {"name", "Rue Grimaldi"}});
+    b += way(102, {22, 23}, {{"highway", "residential"}, {"name", "Avenue de la Gare"}});
+    b += "  <relation id=\"200\" version=\"1\">\n    <member type=\"way\" ref=\"100\" role=\"outer\"/>\n"
+         "    <tag k=\"type\" v=\"boundary\"/>\n    <tag k=\"boundary\" v=\"administrative\"/>\n"
+         "    <tag k=\"admin_level\" v=\"2\"/>\n    <tag k=\"name\" v=\"Monaco\"/>\n"
+         "    <tag k=\"ISO3166-1\" v=\"MC\"/>\n  </relation>\n";
+    b += "  <relation id=\"201\" version=\"1\">\n    <tag k=\"type\" v=\"boundary\"/>\n"
+         "    <tag k=\"boundary\" v=\"administrative\"/>\n    <tag k=\"admin_level\" v=\"6\"/>\n"
+         "    <tag k=\"name\" v=\"Alpes-Maritimes\"/>\n    <tag k=\"ISO3166-2\" v=\"FR-06\"/>\n  </relation>\n";
+    return osm(b);
+}
+
+// The engine on a product of its own, made from OSM XML.
+class SearchCountries : public SearchV6 {
+protected:
+    void SetUp() override { application(); }
+    void open(const OsmProduct& product) {
+        features = std::make_unique<FeatureManager>(false);
+        features->setDataFolder(product.folder());
+        ASSERT_TRUE(features->readConfig());
+        ASSERT_TRUE(features->openDatabase());
+        engine = std::make_unique<SearchEngineV6>(features.get());
+        SearchEngineV6::setPostcodeLengthOverride(5);
+        engine->start();
+    }
+    std::vector<std::string> places(const QString& text) {
+        auto r = ask<SearchResultListV6>([&](unsigned* id, SearchResultListV6** out) {
+            return engine->searchCity(id, text, -1, false, BBox2D(), out, &receiver);
+        });
+        std::vector<std::string> names;
+        if (r)
+            for (const SearchResultV6& s : r->items) names.push_back(s.name + "|" + std::to_string(s.postcode));
+        return sorted(names);
+    }
+};
+
+TEST_F(SearchCountries, PlacesTakeTheirCountryFromTheExtract) {
+    const OsmProduct coast(coastXml());
+    ASSERT_TRUE(coast.error.empty()) << coast.error;
+    open(coast);
+    struct Case {
+        const char* text;
+        std::vector<std::string> names;
+    } cases[] = {
+        {"La Condamine", {"La Condamine (Monaco)|0"}},   // inside the boundary
+        {"Beausoleil", {"Beausoleil (Frankreich)|0"}},   // addr:country, a code
+        {"Cap-d'Ail", {"Cap-d'Ail (Frankreich)|0"}},     // is_in:country, a name
+        {"Roquebrune", {"Roquebrune|0"}},                // none known: no country
+    };
+    for (bool side : {true, false}) {
+        engine->setSideIndexEnabled(side);
+        for (const Case& c : cases) EXPECT_EQ(places(QString::fromUtf8(c.text)), c.names) << c.text << side;
+    }
+
+    // The street rows of places without a postcode show none.
+    for (bool side : {true, false}) {
+        engine->setSideIndexEnabled(side);
+        for (const char* text : {"Rue Grimaldi", "Avenue de la Gare"}) {
+            auto r = ask<StreetSearchResult>([&](unsigned* id, StreetSearchResult** out) {
+                return engine->searchStreet(id, QString::fromUtf8(text), -1, false, BBox2D(), out, &receiver);
+            });
+            ASSERT_TRUE(r);
+            ASSERT_GT(r->count(), 0) << text;
+            for (int i = 0; i < r->count(); ++i) EXPECT_STREQ(r->at(i)->postcodeText, "") << text << side;
+        }
+    }
+    if (!QStandardPaths::findExecutable(QStringLiteral("sqlite3")).isEmpty())
+        EXPECT_EQ(test::sqliteRows(coast.searchDatabase(), QStringLiteral("SELECT * FROM Laender ORDER BY ID")),
+                  (QStringList{QStringLiteral("0|"), QStringLiteral("1|Monaco"), QStringLiteral("2|Frankreich")}));
+}
+
+// An extract that cuts its country's border keeps the country's relation
+// without the border's ways: its ISO code names the country of every place.
+TEST_F(SearchCountries, TheExtractsCodeNamesTheCountryOfItsPlaces) {
+    const OsmProduct city(osm(node(1, 55.676, 12.568, {{"place", "city"}, {"name", "K\xC3\xB8" "benhavn"}}) +
+                              node(2, 55.660, 12.600, {{"place", "suburb"}, {"name", "Amager"}}) +
+                              "  <relation id=\"50046\" version=\"1\">\n    <tag k=\"type\" v=\"boundary\"/>\n"
+                              "    <tag k=\"boundary\" v=\"administrative\"/>\n"
+                              "    <tag k=\"admin_level\" v=\"2\"/>\n    <tag k=\"name\" v=\"Danmark\"/>\n"
+                              "    <tag k=\"name:de\" v=\"D\xC3\xA4nemark\"/>\n"
+                              "    <tag k=\"ISO3166-1\" v=\"DK\"/>\n  </relation>\n"));
+    ASSERT_TRUE(city.error.empty()) << city.error;
+    open(city);
+    EXPECT_EQ(places(QStringLiteral("Amager")), std::vector<std::string>{"Amager (D\xE4nemark)|0"});
+    EXPECT_EQ(places(QString::fromUtf8("K\xC3\xB8" "benhavn")), std::vector<std::string>{"K\xF8" "benhavn (D\xE4nemark)|0"});
 }
 
 }  // namespace

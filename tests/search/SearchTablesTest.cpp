@@ -34,7 +34,10 @@ TEST_F(SearchTables, PlacesWithDistrictsPostcodesAndAdditions) {
     EXPECT_EQ(rows("SELECT COUNT(*) FROM Ortsnamen WHERE Lat BETWEEN 40000000 AND 60000000 AND "
                    "Lon BETWEEN 5000000 AND 15000000 AND TreeID > 0"),
               QStringList{QStringLiteral("7")});
-    EXPECT_EQ(rows("SELECT * FROM Laender"), QStringList{QStringLiteral("1|Deutschland")});
+    // The town's country from the ISO code of the extract's boundary
+    // relation, and the row of no country.
+    EXPECT_EQ(rows("SELECT * FROM Laender ORDER BY ID"),
+              (QStringList{QStringLiteral("0|"), QStringLiteral("1|Deutschland")}));
 }
 
 TEST_F(SearchTables, StreetsNumbersAndAddresses) {

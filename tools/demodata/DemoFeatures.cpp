@@ -256,6 +256,10 @@ bool writeTownOsm(const QString& path, double shiftEast, QString* error) {
     town.relation({track}, {{"type", "route"}, {"route", "hiking"}, {"network", "rwn"}, {"ref", "TW"},
                             {"name", "Talweg"}});
     town.relation({c}, {{"type", "route"}, {"route", "mtb"}, {"ref", "MTB"}, {"name", "Trailrunde"}});
+    // The country, as an extract of a town holds it: its boundary relation
+    // without the far-away ways of its border.
+    town.relation({}, {{"type", "boundary"}, {"boundary", "administrative"}, {"admin_level", "2"},
+                       {"name", "Deutschland"}, {"ISO3166-1", "DE"}});
     return writeBytes(path, QByteArray::fromStdString(town.xml()), error);
 }
 

@@ -47,14 +47,15 @@ namespace {
 // build comes to read goes here too.
 bool nodeKey(const char* key) {
     static const std::set<std::string, std::less<>> kKeys = {
-        "addr:city", "addr:housenumber", "addr:postcode", "addr:region", "addr:street", "addr:suburb", "amenity",
-        "leisure",   "name",             "phone",         "place",       "population",  "shop",        "tourism"};
+        "addr:city", "addr:country", "addr:housenumber", "addr:postcode", "addr:region", "addr:street",
+        "addr:suburb", "amenity", "is_in:country", "is_in:country_code", "leisure", "name", "phone", "place",
+        "population", "shop", "tourism"};
     return kKeys.count(std::string_view(key)) != 0;
 }
 bool wayKey(const char* key) {
     static const std::set<std::string, std::less<>> kKeys = {
-        "admin_level", "aerialway", "boundary", "highway", "int_ref", "junction", "name",
-        "oneway",      "place",     "railway",  "route",   "tracktype", "waterway"};
+        "ISO3166-1", "ISO3166-1:alpha2", "ISO3166-2", "admin_level", "aerialway", "boundary", "highway",
+        "int_ref", "junction", "name", "name:de", "oneway", "place", "railway", "route", "tracktype", "waterway"};
     return kKeys.count(std::string_view(key)) != 0;
 }
 // Whether the build reads a way's tags at all: streets, waterways,

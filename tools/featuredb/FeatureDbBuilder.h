@@ -210,6 +210,10 @@ struct BuildOptions {
     // syllables (some with umlauts) instead of "Weiler <n>", and as many
     // street names of that kind are added to the place search's streets.
     bool madeUpNames = false;
+    // With made-up names: the names themselves (Latin-1) by number and kind
+    // (salt 0 a place, 1 a street), instead of madeUpName; distinct numbers
+    // must give distinct names.
+    std::function<std::string(int i, int salt)> extraName;
     // The ground height at a grid position, for the road graph's height
     // gains; none: no gains.
     std::function<double(double x, double y)> height;

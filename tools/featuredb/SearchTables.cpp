@@ -18,7 +18,10 @@
 //   LCAdressen   nodes with addr:street and addr:housenumber, and one row
 //                without number for each named street in each place where
 //                it has no address
-//   Laender      the one country of the data
+//   Laender      the countries of the places: a place's addr:country or
+//                is_in:country, else the country boundary that holds it,
+//                else the extract's country (the one that the ISO codes of
+//                its boundaries name); row 0 (no name) for none known
 // The place of an address is the one its addr:city / addr:suburb names;
 // without them, and for a street, the place of the smallest area that
 // holds it, else the most local place node near enough for its kind, else
@@ -84,6 +87,7 @@ struct PlaceRow {
     int postcode = 0;
     int lat = 0, lon = 0;
     int weight = 0;
+    int country = 0;  // Laender row, 0: none known
     std::uint32_t tree = 0;
     P2D at;  // grid
 };
@@ -167,18 +171,21 @@ bool placeAreaTags(const Tags& tags, PlaceArea& area) {
     return kex::num::parseInt(tagOf(tags, "admin_level"), area.adminLevel) && area.adminLevel >= 5;
 }
 
-std::vector<PlaceArea> placeAreasOf(const OsmData& data, const GridPositions& grid) {
+// The areas whose tags `accept` takes: closed ways, and multipolygons and
+// boundaries whose rings the data holds whole.
+std::vector<PlaceArea> areasOf(const OsmData& data, const GridPositions& grid,
+                               const std::function<bool(const Tags&, PlaceArea&)>& accept) {
     std::vector<PlaceArea> out;
     for (const OsmWay& w : data.ways) {
         PlaceArea area;
-        if (placeAreaTags(w.tags, area) && addRing(area, w.nodes, data, grid)) out.push_back(std::move(area));
+        if (accept(w.tags, area) && addRing(area, w.nodes, data, grid)) out.push_back(std::move(area));
     }
     std::map<std::int64_t, const OsmWay*> ways;
     for (const OsmWay& w : data.ways) ways.emplace(w.id, &w);
     for (const OsmRelation& r : data.relations) {
         const std::string type = tagOf(r.tags, "type");
         PlaceArea area;
-        if ((type != "multipolygon" && type != "boundary") || !placeAreaTags(r.tags, area)) continue;
+        if ((type != "multipolygon" && type != "boundary") || !accept(r.tags, area)) continue;
         // The rings of the outer and inner ways, joined end to end: an
         // extract that cuts the area leaves it out.
         std::vector<std::vector<std::int64_t>> open;
@@ -210,6 +217,122 @@ std::vector<PlaceArea> placeAreasOf(const OsmData& data, const GridPositions& gr
     }
     return out;
 }
+
+std::vector<PlaceArea> placeAreasOf(const OsmData& data, const GridPositions& grid) {
+    return areasOf(data, grid, placeAreaTags);
+}
+
+// --- Countries ---------------------------------------------------------------------
+
+// The German name of an ISO 3166-1 code (either case) or of a country's
+// common English or own name; the code itself, upper case, where the table
+// has none. Another text is taken as the name it is.
+std::string countryNameOf(const std::string& utf8) {
+    static const std::map<std::string, const char*> names = {
+        {"AD", "Andorra"}, {"AL", "Albanien"}, {"AT", "\xC3\x96sterreich"}, {"BA", "Bosnien und Herzegowina"},
+        {"BE", "Belgien"}, {"BG", "Bulgarien"}, {"BY", "Belarus"}, {"CA", "Kanada"}, {"CH", "Schweiz"},
+        {"CY", "Zypern"}, {"CZ", "Tschechien"}, {"DE", "Deutschland"}, {"DK", "D\xC3\xA4nemark"},
+        {"EE", "Estland"}, {"ES", "Spanien"}, {"FI", "Finnland"}, {"FO", "F\xC3\xA4r\xC3\xB6""er"},
+        {"FR", "Frankreich"}, {"GB", "Vereinigtes K\xC3\xB6nigreich"}, {"GR", "Griechenland"},
+        {"HR", "Kroatien"}, {"HU", "Ungarn"}, {"IE", "Irland"}, {"IS", "Island"}, {"IT", "Italien"},
+        {"LI", "Liechtenstein"}, {"LT", "Litauen"}, {"LU", "Luxemburg"}, {"LV", "Lettland"}, {"MC", "Monaco"},
+        {"MD", "Moldau"}, {"ME", "Montenegro"}, {"MK", "Nordmazedonien"}, {"MT", "Malta"},
+        {"NL", "Niederlande"}, {"NO", "Norwegen"}, {"PL", "Polen"}, {"PT", "Portugal"}, {"RO", "Rum\xC3\xA4nien"},
+        {"RS", "Serbien"}, {"RU", "Russland"}, {"SE", "Schweden"}, {"SI", "Slowenien"}, {"SK", "Slowakei"},
+        {"SM", "San Marino"}, {"TR", "T\xC3\xBCrkei"}, {"UA", "Ukraine"}, {"US", "Vereinigte Staaten"},
+        {"VA", "Vatikanstadt"}, {"XK", "Kosovo"}};
+    // Names that extracts give in English or in the country's language.
+    static const std::map<QString, const char*> codesOfNames = {
+        {QStringLiteral("austria"), "AT"},       {QStringLiteral("belgium"), "BE"},
+        {QStringLiteral("czechia"), "CZ"},       {QStringLiteral("denmark"), "DK"},
+        {QStringLiteral("danmark"), "DK"},       {QStringLiteral("france"), "FR"},
+        {QStringLiteral("germany"), "DE"},       {QStringLiteral("italy"), "IT"},
+        {QStringLiteral("italia"), "IT"},        {QStringLiteral("luxembourg"), "LU"},
+        {QStringLiteral("netherlands"), "NL"},   {QStringLiteral("nederland"), "NL"},
+        {QStringLiteral("norway"), "NO"},        {QStringLiteral("norge"), "NO"},
+        {QStringLiteral("poland"), "PL"},        {QStringLiteral("polska"), "PL"},
+        {QStringLiteral("spain"), "ES"},         {QStringLiteral("espa\u00F1a"), "ES"},
+        {QStringLiteral("sweden"), "SE"},        {QStringLiteral("sverige"), "SE"},
+        {QStringLiteral("switzerland"), "CH"},   {QStringLiteral("suisse"), "CH"},
+        {QStringLiteral("united kingdom"), "GB"}, {QStringLiteral("united states"), "US"}};
+    QString text = QString::fromStdString(utf8).trimmed();
+    if (const auto named = codesOfNames.find(text.toLower()); named != codesOfNames.end())
+        text = QString::fromLatin1(named->second);
+    if (text.size() != 2 || !text[0].isLetter() || !text[1].isLetter()) return text.toStdString();
+    const std::string code = text.toUpper().toStdString();
+    const auto it = names.find(code);
+    return it == names.end() ? code : it->second;
+}
+
+// The countries of the data: the areas of its country boundaries and the
+// country of the extract as a whole (the one country that its boundaries'
+// ISO codes name); the place rows refer to them by number (1 on, 0: none).
+class Countries {
+public:
+    Countries(const OsmData& data, const GridPositions& grid) {
+        // Country boundaries: their name in German where they give one.
+        auto countryTags = [](const Tags& tags, PlaceArea& area) {
+            if (tagOf(tags, "boundary") != "administrative" || tagOf(tags, "admin_level") != "2") return false;
+            area.name = tagOf(tags, "name:de");
+            if (area.name.empty()) area.name = tagOf(tags, "name");
+            return !area.name.empty();
+        };
+        areas_ = areasOf(data, grid, countryTags);
+        std::sort(areas_.begin(), areas_.end(),
+                  [](const PlaceArea& a, const PlaceArea& b) { return a.size() < b.size(); });
+        for (PlaceArea& a : areas_) a.row = size_t(idOf(a.name));
+        // The extract's country: every ISO code of its boundaries (a
+        // country's own, a subdivision's "DK-84") names the same one.
+        std::map<std::string, std::string> named;  // code: the name of its boundary
+        std::set<std::string> codes;
+        auto note = [&](const Tags& tags) {
+            for (const char* key : {"ISO3166-1", "ISO3166-1:alpha2"}) {
+                const std::string code = QString::fromStdString(tagOf(tags, key)).trimmed().toUpper().toStdString();
+                if (code.size() != 2) continue;
+                codes.insert(code);
+                PlaceArea area;
+                if (countryTags(tags, area)) named.emplace(code, area.name);
+            }
+            const std::string sub = tagOf(tags, "ISO3166-2");
+            if (sub.size() > 3 && sub[2] == '-')
+                codes.insert(QString::fromStdString(sub.substr(0, 2)).toUpper().toStdString());
+        };
+        for (const OsmRelation& r : data.relations) note(r.tags);
+        for (const OsmWay& w : data.ways) note(w.tags);
+        if (codes.size() == 1) {
+            const auto it = named.find(*codes.begin());
+            extract_ = idOf(it != named.end() ? it->second : countryNameOf(*codes.begin()));
+        }
+    }
+
+    // The country of a place: its own tags, the smallest country boundary
+    // that holds it, the extract's country; 0 when none is known.
+    int of(const Tags* tags, const P2D& at) {
+        if (tags)
+            for (const char* key : {"addr:country", "is_in:country_code", "is_in:country"})
+                if (const std::string value = tagOf(*tags, key); !value.empty()) return idOf(countryNameOf(value));
+        for (const PlaceArea& a : areas_)
+            if (a.contains(at)) return int(a.row);
+        return extract_;
+    }
+    int extract() const { return extract_; }
+    // The names (Latin-1) in the order of their numbers.
+    const std::vector<std::string>& names() const { return names_; }
+
+private:
+    int idOf(const std::string& utf8) {
+        const std::string latin1 = latin1Of(utf8);
+        if (latin1.empty()) return 0;
+        const auto it = std::find(names_.begin(), names_.end(), latin1);
+        if (it != names_.end()) return int(it - names_.begin()) + 1;
+        names_.push_back(latin1);
+        return int(names_.size());
+    }
+
+    std::vector<PlaceArea> areas_;
+    std::vector<std::string> names_;
+    int extract_ = 0;
+};
 
 }  // namespace
 
@@ -249,8 +372,9 @@ std::vector<ExtraPlace> extraPlacesOf(const BBox2D& root, const BuildOptions& op
     const CoordManager coords;
     for (int i = 0; i < int(extra.size()); ++i) {
         ExtraPlace& e = extra[size_t(i)];
-        e.name = options.madeUpNames ? madeUpName(i, 0) : "Weiler " + std::to_string(i + 1);
-        if (options.madeUpNames) e.street = madeUpName(i, 1);
+        const auto name = [&](int salt) { return options.extraName ? options.extraName(i, salt) : madeUpName(i, salt); };
+        e.name = options.madeUpNames ? name(0) : "Weiler " + std::to_string(i + 1);
+        if (options.madeUpNames) e.street = name(1);
         e.grid = extraPlaceAt(i, root);
         e.geo = coords.convertSystemToGeo(e.grid.x, e.grid.y, options.coordSystem, options.zone);
         e.tree = treeIdOf(e.grid);
@@ -347,7 +471,7 @@ bool buildSearchTables(const OsmData& data, const GridPositions& grid, const BBo
         "CREATE INDEX HausnummernNummer ON Hausnummern (Hausnummer)"};
     for (const char* sql : tables)
         if (!db->execute(sql)) return fail(messages::cannotWriteDatabase(path, db->lastResult()));
-    db->execute("INSERT INTO Laender VALUES (1, 'Deutschland')");
+    Countries countries(data, grid);
 
     // Places of the place nodes.
     std::vector<PlaceRow> places;
@@ -383,6 +507,7 @@ bool buildSearchTables(const OsmData& data, const GridPositions& grid, const BBo
         row.lon = micro(n.lon);
         row.at = g->second;
         row.tree = builder.treeIdAt(g->second.x, g->second.y, defLevel).code();
+        row.country = countries.of(&n.tags, g->second);
         nodePlaces.push_back({places.size(), g->second, reachOf(kind), localRank(kind), name});
         std::vector<int> codes = postcodesOf(tagOf(n.tags, "addr:postcode"));
         if (codes.empty()) codes.push_back(0);
@@ -415,6 +540,7 @@ bool buildSearchTables(const OsmData& data, const GridPositions& grid, const BBo
         row.lon = micro(a.lon / count);
         row.at = P2D((a.box.min.x + a.box.max.x) / 2, (a.box.min.y + a.box.max.y) / 2);
         row.tree = builder.treeIdAt(row.at.x, row.at.y, defLevel).code();
+        row.country = countries.of(nullptr, row.at);
         a.row = places.size();
         places.push_back(std::move(row));
     }
@@ -468,6 +594,7 @@ bool buildSearchTables(const OsmData& data, const GridPositions& grid, const BBo
         row.at = e.grid;
         row.weight = 1 + i % 97;
         row.tree = e.tree;
+        row.country = countries.extract();
         places.push_back(std::move(row));
     }
 
@@ -478,6 +605,8 @@ bool buildSearchTables(const OsmData& data, const GridPositions& grid, const BBo
         // Latin-1, each text once among all addresses (a region's addresses
         // share a few thousand street and place names).
         const std::string *street = nullptr, *city = nullptr, *suburb = nullptr, *suffix = nullptr;
+        // The country its own tags name (UTF-8 as in the file), empty for none.
+        const std::string* country = nullptr;
         int postcode = 0, number = 0;
         size_t place = 0;
     };
@@ -500,6 +629,10 @@ bool buildSearchTables(const OsmData& data, const GridPositions& grid, const BBo
         a.street = text(streetNameOf(street));
         a.city = text(latin1Of(tagOf(n.tags, "addr:city")));
         a.suburb = text(latin1Of(tagOf(n.tags, "addr:suburb")));
+        std::string country;
+        for (const char* key : {"addr:country", "is_in:country_code", "is_in:country"})
+            if (country.empty()) country = tagOf(n.tags, key);
+        a.country = text(std::move(country));
         const std::vector<int> codes = postcodesOf(tagOf(n.tags, "addr:postcode"));
         a.postcode = codes.empty() ? 0 : codes.front();
         a.number = std::stoi(house.substr(0, digits));
@@ -543,6 +676,7 @@ bool buildSearchTables(const OsmData& data, const GridPositions& grid, const BBo
         struct Sum {
             double x = 0, y = 0, lat = 0, lon = 0;
             int count = 0;
+            const Address* first = nullptr;
         };
         std::map<std::tuple<std::string, std::string, int>, Sum> unnamed;
         for (const Address& a : addresses) {
@@ -553,6 +687,7 @@ bool buildSearchTables(const OsmData& data, const GridPositions& grid, const BBo
             sum.y += a.at.y;
             sum.lat += a.lat;
             sum.lon += a.lon;
+            if (!sum.first) sum.first = &a;
             ++sum.count;
         }
         for (const auto& [key, sum] : unnamed) {
@@ -565,6 +700,9 @@ bool buildSearchTables(const OsmData& data, const GridPositions& grid, const BBo
             row.lat = micro(sum.lat / sum.count);
             row.lon = micro(sum.lon / sum.count);
             row.tree = builder.treeIdAt(row.at.x, row.at.y, defLevel).code();
+            Tags own;  // the country the first address names
+            if (sum.first && !sum.first->country->empty()) own["addr:country"] = *sum.first->country;
+            row.country = countries.of(own.empty() ? nullptr : &own, row.at);
             places.push_back(std::move(row));
             indexRow(places.size() - 1);
         }
@@ -572,7 +710,7 @@ bool buildSearchTables(const OsmData& data, const GridPositions& grid, const BBo
     }
 
     std::unique_ptr<SQLPreparedCommand> insertPlace(
-        db->prepare("INSERT INTO Ortsnamen VALUES (?,?,?,?,?,?,?,?,?,1)"));
+        db->prepare("INSERT INTO Ortsnamen VALUES (?,?,?,?,?,?,?,?,?,?)"));
     int nextId = 1;
     for (PlaceRow& p : places) {
         p.id = nextId++;
@@ -586,9 +724,22 @@ bool buildSearchTables(const OsmData& data, const GridPositions& grid, const BBo
         insertPlace->bindInt(6, p.lon);
         insertPlace->bindInt(7, p.weight);
         insertPlace->bindInt64(8, p.tree);
+        insertPlace->bindInt(9, p.country);
         if (!insertPlace->execute()) return fail(messages::cannotWriteDatabase(path, db->lastResult()));
     }
     auto placeIdOf = [&](size_t row) { return row < places.size() ? places[row].id : 0; };
+    // The countries, and row 0 without a name for the places of none, so
+    // that the places joined with their country keep those.
+    {
+        std::unique_ptr<SQLPreparedCommand> insertCountry(db->prepare("INSERT INTO Laender VALUES (?,?)"));
+        if (!insertCountry) return fail(QStringLiteral("cannot write the countries"));
+        for (int id = 0; id <= int(countries.names().size()); ++id) {
+            insertCountry->reset();
+            insertCountry->bindInt(0, id);
+            insertCountry->bindText(1, id == 0 ? "" : countries.names()[size_t(id - 1)].c_str());
+            if (!insertCountry->execute()) return fail(QStringLiteral("cannot write the countries"));
+        }
+    }
 
     // Street names of the ways and the addresses, numbered in name order.
     std::map<std::string, int> streets;
@@ -736,10 +887,20 @@ bool writeAreaTables(SQLiteConnection* db, const OsmData& data, const GridPositi
         "s_lat REAL, s_lon REAL)"};
     for (const char* sql : tables)
         if (!db->execute(sql)) return false;
-    // The country first, then one area per place (municipalities level 4,
+    // The country first (where known), then one area per place (municipalities level 4,
     // districts level 5), each with its postcodes.
-    db->execute("INSERT INTO AdminBndy VALUES (1, 1, 'Deutschland', 1)");
     std::unique_ptr<SQLPreparedCommand> area(db->prepare("INSERT INTO AdminBndy VALUES (?,?,?,?)"));
+    if (area) {
+        // The extract's country where it is known.
+        Countries countries(data, grid);
+        if (countries.extract() > 0) {
+            area->bindInt(0, 1);
+            area->bindInt(1, 1);
+            area->bindText(2, countries.names()[size_t(countries.extract() - 1)].c_str());
+            area->bindInt(3, 1);
+            area->execute();
+        }
+    }
     std::unique_ptr<SQLPreparedCommand> code(db->prepare("INSERT INTO PLZ VALUES (?,?,?,?,?)"));
     std::unique_ptr<SQLPreparedCommand> poiArea(
         db->prepare("UPDATE FeaturePOI SET AREA_ID=? WHERE VanityCity=?"));

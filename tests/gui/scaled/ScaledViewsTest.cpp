@@ -25,6 +25,7 @@
 #include "routing/RoutingEngine.h"
 #include "tests/gui/GpsTestSupport.h"
 #include "tests/gui/MainWindowTestSupport.h"
+#include "tests/gui/SearchChoiceSupport.h"
 #include "tools/demodata/DemoData.h"
 
 #include <gtest/gtest.h>
@@ -686,3 +687,20 @@ TEST_F(ScaledProject, FollowingTheGpsCostsNoMoreThanARedrawAFix) {
 }
 
 }  // namespace
+
+// A street taken from the search popup is shown whole with its names at
+// this scale factor too: the view's shape counts in device pixels.
+TEST_F(ScaledWindow, AChosenStreetIsShownWholeWithItsNames) {
+    const test::SharedNameTownInUse town;
+    ASSERT_TRUE(town.ok);
+    window->slot_orient_place_search();
+    window->searchV5()->refreshResultList();
+    ASSERT_TRUE(window->is2DActive());
+    const test::Choice choices[] = {
+        {"long street", QSize(900, 640), true, "Ringstr", "Ringstra\xC3\x9F" "e", P2D(0, 0)},
+        {"wide map", QSize(1000, 520), true, "Lindena", "Lindenallee", P2D(0, 0)},
+        {"tall map", QSize(560, 760), true, "Dorfstr", "Dorfstra\xC3\x9F" "e", P2D(3000, -1500)},
+    };
+    for (const test::Choice& c : choices) test::checkChoice(window.get(), c);
+    SearchMarkManager::instance()->clearStreetMarks();
+}
