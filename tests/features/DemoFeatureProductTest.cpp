@@ -434,7 +434,9 @@ TEST_F(DemoFeatures, MissingAndDamagedDatabasesAreToldByName) {
             continue;
         }
         // (A scrambled file may still be read for what it gives.)
-        if (c.second != Scramble) EXPECT_EQ(m.hasSecondSchema(), c.second == Keep || c.second == DropTables);
+        if (c.second != Scramble) {
+            EXPECT_EQ(m.hasSecondSchema(), c.second == Keep || c.second == DropTables);
+        }
         if (c.main != Keep) continue;
         // The map still draws the streets.
         const auto shapes = counts(database(), QStringLiteral("FeatureShapes"));

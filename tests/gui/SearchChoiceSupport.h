@@ -47,7 +47,7 @@ private:
         // A street of three nodes east-west through each village.
         std::int64_t id = 900000000;
         auto village = [&](const char* name) {
-            for (const auto& [ref, n] : data.nodes) {
+            for (const featuredb::OsmNode& n : data.nodes.tagged()) {
                 const auto it = n.tags.find("name");
                 if (it != n.tags.end() && it->second == name && n.tags.count("place")) return n;
             }
@@ -66,12 +66,13 @@ private:
                 n.id = id++;
                 n.lat = at.lat + 0.0004;
                 n.lon = at.lon + k * 0.003;
-                data.nodes.emplace(n.id, n);
+                data.nodes.add(n);
                 way.nodes.push_back(n.id);
             }
             way.tags = {{"highway", "residential"}, {"name", "Dorfstra\xC3\x9F" "e"}};
             data.ways.push_back(way);
         }
+        data.nodes.finish();
         featuredb::BuildOptions build;
         build.coordSystem = csGK;
         build.zone = demo::kGKZone;
@@ -201,7 +202,7 @@ inline void checkChoice(WinBrevant* w, const Choice& c) {
     const CoordManager* cm = CoordManager::instance();
     // The town's centre: Glidorf's place node.
     P2D centre;
-    for (const auto& [ref, n] : SharedNameTown::get().data.nodes) {
+    for (const featuredb::OsmNode& n : SharedNameTown::get().data.nodes.tagged()) {
         const auto it = n.tags.find("name");
         if (it != n.tags.end() && it->second == "Glidorf" && n.tags.count("place"))
             centre = cm->convertGeoTo2D(n.lon, n.lat, true);
@@ -260,9 +261,10 @@ inline void checkChoice(WinBrevant* w, const Choice& c) {
     // view in one direction, or the view is a street-name view of the
     // smallest kind.
     const double fill = std::max(target.width() / shown.width(), target.height() / shown.height());
-    if (c.street)
+    if (c.street) {
         EXPECT_TRUE(fill > 0.6 || std::max(shown.width(), shown.height()) < 0.5 * names)
-        << "fill " << fill << ", view " << shown.width() << " x " << shown.height() << ", names below " << names;
+            << "fill " << fill << ", view " << shown.width() << " x " << shown.height() << ", names below " << names;
+    }
     // Names are possible where the smallest view of the map's shape that
     // holds the target with a little room stays below the name size.
     const double aspect = shown.width() / shown.height();
@@ -279,7 +281,9 @@ inline void checkChoice(WinBrevant* w, const Choice& c) {
     const QImage picture = view->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
     if (keepPictures()) picture.save(QString::fromStdString(keptPath(std::string("choice-") + c.what + ".png")));
     for (const BBox2D& label : labels)
-        if (shown.contains(label)) EXPECT_LT(redShare(picture, shown, label), 0.15) << "the mark covers the name";
+        if (shown.contains(label)) {
+            EXPECT_LT(redShare(picture, shown, label), 0.15) << "the mark covers the name";
+        }
 }
 
 }  // namespace test

@@ -517,7 +517,9 @@ TEST(DBLoader, ValuesOutsideTheirTypesRefuseTheGraph) {
     for (const Case& c : cases) {
         GraphDb db;
         db.add(kNodes, {{1, 1, 2}, {2, 2, 3}, {3, 2, 4}});
-        if (*c.damage) ASSERT_TRUE(db.connection()->execute(c.damage)) << c.damage;
+        if (*c.damage) {
+            ASSERT_TRUE(db.connection()->execute(c.damage)) << c.damage;
+        }
         std::string log;
         features::setLogSink([&](const std::string& text) { log += text; });
         RoutingLite router;

@@ -817,9 +817,10 @@ TEST_F(SearchCountries, PlacesTakeTheirCountryFromTheExtract) {
             for (int i = 0; i < r->count(); ++i) EXPECT_STREQ(r->at(i)->postcodeText, "") << text << side;
         }
     }
-    if (!QStandardPaths::findExecutable(QStringLiteral("sqlite3")).isEmpty())
+    if (!QStandardPaths::findExecutable(QStringLiteral("sqlite3")).isEmpty()) {
         EXPECT_EQ(test::sqliteRows(coast.searchDatabase(), QStringLiteral("SELECT * FROM Laender ORDER BY ID")),
                   (QStringList{QStringLiteral("0|"), QStringLiteral("1|Monaco"), QStringLiteral("2|Frankreich")}));
+    }
 }
 
 // An extract that cuts its country's border keeps the country's relation

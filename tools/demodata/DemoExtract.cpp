@@ -75,24 +75,24 @@ std::string tagOf(const featuredb::Tags& tags, const char* key) {
 // population, then the lowest node id; else the file name without its
 // extensions (".osm.pbf", ".osm.bz2", ".osm").
 QString extractNameOf(const featuredb::OsmData& data, const QString& path) {
-    const std::string* best = nullptr;
+    QString best;
     int bestRank = 0;
     long long bestPopulation = -1;
-    for (const auto& [id, node] : data.nodes) {
+    // The tagged nodes come in id order, each rebuilt as it is read.
+    for (const featuredb::OsmNode& node : data.nodes.tagged()) {
         const int rank = placeRank(tagOf(node.tags, "place"));
-        const auto name = node.tags.find("name");
-        if (rank == 0 || name == node.tags.end() || QString::fromStdString(name->second).trimmed().isEmpty())
-            continue;
+        const QString name = QString::fromStdString(tagOf(node.tags, "name")).simplified();
+        if (rank == 0 || name.isEmpty()) continue;
         bool ok = false;
         long long population = QString::fromStdString(tagOf(node.tags, "population")).remove(QLatin1Char(' ')).toLongLong(&ok);
         if (!ok) population = 0;
         if (rank > bestRank || (rank == bestRank && population > bestPopulation)) {
-            best = &name->second;
+            best = name;
             bestRank = rank;
             bestPopulation = population;
         }
     }
-    if (best) return QString::fromStdString(*best).simplified();
+    if (!best.isEmpty()) return best;
     QString name = QFileInfo(path).fileName();
     const qsizetype osm = name.indexOf(QStringLiteral(".osm"), 0, Qt::CaseInsensitive);
     if (osm > 0) name.truncate(osm);

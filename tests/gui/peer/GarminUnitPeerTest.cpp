@@ -11,6 +11,7 @@
 #include "gui/GPS/WinGPS.h"
 #include "gui/GPS/WinGPS_Assistent.h"
 #include "tests/gui/GpsTestSupport.h"
+#include "tests/gui/peer/DemoTourRecording.h"
 #include "tests/support/TestData.h"
 #include "tools/demodata/DemoData.h"
 
@@ -216,21 +217,8 @@ TEST_F(GarminUnitPeer, TheWholeNameAndTheHeightsReachTheUnit) {
 // tracks as it opens, offers "Aktualisieren", and imports as many lines as
 // it counted, the tracks of GPSBabel's file.
 TEST_F(GarminUnitPeer, TheImportPageCountsTheDemoUnitsTracks) {
-    QString error;
-    const auto product = geotest::makeCurrentTestProduct(dir.path());
-    ASSERT_TRUE(demo::writeGeoObjects(dir.path(), demo::Options(), &error)) << error.toStdString();
-    ASSERT_TRUE(ProjectManager::instance()->readProject(dir.filePath(QLatin1String(demo::kDemoProject)), false));
-    auto* tour = dynamic_cast<Path*>(gom()->findObjectByName(QStringLiteral("Rundtour Hochwald")));
-    ASSERT_TRUE(tour);
-    const QString log = dir.filePath(QStringLiteral("Demo Hochwald.log"));
-    {
-        QFile f(log);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(demo::nmeaRecording(*tour));
-    }
-    ProjectManager::instance()->reset();
-    gom()->clear();
-    Product::setCurrent(nullptr);
+    QString log;
+    ASSERT_NO_FATAL_FAILURE(writeDemoTourRecording(dir, log));
 
     const QString demoUnit = dir.filePath(QStringLiteral("garmin-unit"));
     const QString current = demoUnit + "/Garmin/GPX/Current/Current.gpx";

@@ -8,6 +8,7 @@
 #include "LCGeoObj/ProjectManager.h"
 #include "gui/GPS/WinGPS_Assistent.h"
 #include "tests/gui/GpsTestSupport.h"
+#include "tests/gui/peer/DemoTourRecording.h"
 #include "tools/demodata/DemoData.h"
 
 #include <QDateTime>
@@ -62,22 +63,8 @@ TEST_F(GpsAssistantPeer, ImportFromTheEmulatorEqualsGpsBabelsTrack) {
     ASSERT_TRUE(dir.isValid());
 
     // The demo tour's recording, byte for byte as the demo data writes it.
-    QString error;
-    const auto product = geotest::makeCurrentTestProduct(dir.path());
-    ASSERT_TRUE(demo::writeGeoObjects(dir.path(), demo::Options(), &error)) << error.toStdString();
-    ASSERT_TRUE(
-        ProjectManager::instance()->readProject(dir.filePath(QLatin1String(demo::kDemoProject)), false));
-    auto* tour = dynamic_cast<Path*>(gom()->findObjectByName(QStringLiteral("Rundtour Hochwald")));
-    ASSERT_TRUE(tour);
-    const QString log = dir.filePath(QStringLiteral("Demo Hochwald.log"));
-    {
-        QFile f(log);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(demo::nmeaRecording(*tour));
-    }
-    ProjectManager::instance()->reset();
-    gom()->clear();
-    Product::setCurrent(nullptr);
+    QString log;
+    ASSERT_NO_FATAL_FAILURE(writeDemoTourRecording(dir, log));
 
     std::vector<Fix> babel;
     ASSERT_TRUE(babelTrack(log, dir.filePath(QStringLiteral("babel.gpx")), &babel));
