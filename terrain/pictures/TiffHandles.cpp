@@ -1,5 +1,7 @@
 #include "terrain/pictures/TiffHandles.h"
 
+#include "terrain/pictures/PicImage.h"
+
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
@@ -37,6 +39,11 @@ std::unique_ptr<TIFFOpenOptions, OptionsFree> ownHandlers() {
     if (o) {
         TIFFOpenOptionsSetErrorHandlerExtR(o.get(), reportError, nullptr);
         TIFFOpenOptionsSetWarningHandlerExtR(o.get(), reportWarning, nullptr);
+        // No buffer of libtiff's own (a strip, a tile, a directory's
+        // values) is larger than the largest picture the readers take: a
+        // header that asks for more (thousands of samples a pixel in a wide
+        // strip) is refused by libtiff instead of allocated.
+        TIFFOpenOptionsSetMaxSingleMemAlloc(o.get(), tmsize_t(kMaxPictureBytes));
     }
     return o;
 }

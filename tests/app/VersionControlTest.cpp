@@ -385,7 +385,9 @@ TEST_F(Installed, ApplyingAProductToTheProgram) {
         "height.setBasePath(" + set.west + "/Height/)",
         "height.readDescriptor(heightmodel.cfg)",
         "routing.setMarkerPath(" + common() + "/Lumicarta/)",
-        "routing.setMarkerOffset(0,0)",
+        // The foot of the flag pictures' pole (7 of 72 pixels from the left
+        // edge, at the bottom) on the route point.
+        QStringLiteral("routing.setMarkerOffset(%1,%2)").arg(1.0 - 7.0 / 72.0).arg(1.0),
         "routing.setMarkerSize(1.05)",
         "routing.setLabelFontSize(14)",
         "routing.setLabelRect(41,7,29,16)",

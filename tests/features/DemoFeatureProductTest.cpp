@@ -109,7 +109,7 @@ TEST_F(DemoFeatures, OsmFileIsDeterministicAndValid) {
     EXPECT_EQ(info("file.format"), "XML");
     EXPECT_EQ(info("data.objects_ordered"), "yes");
     EXPECT_EQ(info("data.multiple_versions"), "no");
-    EXPECT_EQ(info("data.count.relations"), "6");
+    EXPECT_EQ(info("data.count.relations"), "7");  // the routes and the country's boundary
     EXPECT_EQ(info("data.count.ways"), "33");
 }
 

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <functional>
 
+#include "terrain/files/FileOpenRequest.h"
+#include "terrain/formats/ImageFormats.h"
 #include "terrain/pictures/JpegRegion.h"
 #include "terrain/pictures/TileFiles.h"
 #include "tests/support/AllocationWatch.h"
@@ -112,6 +114,54 @@ TEST(OversizedPictures, RefusedBeforeAllocating) {
         {"PNG file", [&] { return bool(readPngFile(dir.file("gross.png"), false, true)); }},
         {"TIFF from memory", [&] { return bool(readTiffFromMemory(tiff.data(), tiff.size())); }},
         {"TIFF file", [&] { return bool(readTiffPicture(dir.file("gross.tif"), true)); }},
+    };
+    for (const Case& c : cases) {
+        test::AllocationWatch watch;
+        EXPECT_FALSE(c.read()) << c.what;
+        EXPECT_LT(watch.largest(), kSmallBlock) << c.what;
+    }
+}
+
+// A TIFF of 9 rows whose directory gives 7501 samples a pixel in a strip
+// 65524 pixels wide (found by the picture fuzz target): libtiff would ask
+// for a strip buffer of 17 GB. Every reader refuses it without such a block.
+TEST(OversizedPictures, AStripOfThousandsOfSamplesIsRefusedBeforeAllocating) {
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+    GTEST_SKIP() << "the allocation watch needs the AddressSanitizer build (make test)";
+#endif
+#endif
+    ASSERT_TRUE(test::AllocationWatch::available()) << "needs the sanitizer build (make test)";
+    const std::string path = test::dataPath("terrain/wide-strip-samples.tif");
+    const std::string bytes = test::readFile(path);
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    struct Case {
+        const char* what;
+        std::function<bool()> read;  // true when a picture came back
+    };
+    const Case cases[] = {
+        {"TIFF file", [&] { return bool(readTiffPicture(path, true)); }},
+        {"TIFF from memory", [&] { return bool(readTiffFromMemory(data, bytes.size())); }},
+        {"TIFF file by kind", [&] { return bool(readPictureFile(path, nullptr)); }},
+        {"raster layer region",
+         [&] {
+             std::unique_ptr<CImageFileResource> resource = createImageFileResource(path);
+             if (!resource) return false;
+             FileOpenRequest open;
+             open.fileName = path;
+             bool loaded = false;
+             if (resource->open(open)) {
+                 RegionRequest r;
+                 r.bytesPerPixel = 4;
+                 r.width = r.height = 34;
+                 r.borderX = r.borderY = 1;
+                 r.x1 = resource->getWidth() - 1;
+                 r.y1 = resource->getHeight() - 1;
+                 loaded = resource->readRegion(r).loaded;
+             }
+             resource->release();
+             return loaded;
+         }},
     };
     for (const Case& c : cases) {
         test::AllocationWatch watch;

@@ -629,7 +629,18 @@ TEST_F(ScaledProject, FollowingTheGpsCostsNoMoreThanARedrawAFix) {
     const double metresPerPixel = 2.0 * eyeHeight / view->height();
     constexpr int kFixes = 8;
     constexpr double kStep = 8.0;  // metres a second
-    QSignalSpy frames(view, &QOpenGLWidget::frameSwapped);
+    // The map's own renders: a window composition (a status bar label
+    // changing, say) also swaps the view's frame without drawing the map.
+    struct Renders : QObject {
+        int n = 0;
+        int count() const { return n; }
+        void clear() { n = 0; }
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) ++n;
+            return false;
+        }
+    } frames;
+    view->installEventFilter(&frames);
 
     // A fix a second; after each the view has come to rest before the next.
     int framesAfterRest = 0;

@@ -317,9 +317,10 @@ TEST(CopenhagenPeer, NodeIdsAbove32BitsGiveTheSameRoutes) {
 namespace {
 
 // The product's road graph as routing type 0 (bicycle over every way) uses
-// it, read straight from its tables: the edges of the routable street types
-// that lie in at least one cell (so that the router can load them), with
-// their stored lengths and one-way rules.
+// it, read straight from its tables: every edge of the routable street types
+// with its stored length and one-way rule. The router loads the cells of the
+// nodes it reaches, so on a product cut to an area it takes the streets the
+// graph keeps beyond the area's border too.
 struct RoadGraph {
     struct Arc {
         int to;
@@ -332,8 +333,7 @@ struct RoadGraph {
         std::unique_ptr<SQLDataSet> rows(db.query(
             "SELECT startpoint_id, endpoint_id, Length, direction, s_lon, s_lat, e_lon, e_lat "
             "FROM FeatureStreetR WHERE Typ NOT IN (10, 12, 13) "
-            "AND (Typ <> 2 OR ((Flags2 & 3) < 2 AND (Flags2 & 28) = 0)) "
-            "AND id IN (SELECT to_id FROM FeatureStreetR_TreeID)"));
+            "AND (Typ <> 2 OR ((Flags2 & 3) < 2 AND (Flags2 & 28) = 0))"));
         for (; rows && !rows->isEof(); rows->next(0)) {
             const int a = rows->getInt(0), b = rows->getInt(1), direction = rows->getInt(3);
             const double km = rows->getDouble(2);
