@@ -652,11 +652,14 @@ TEST_F(ScaledProject, FollowingTheGpsCostsNoMoreThanARedrawAFix) {
         for (int k = 1; k <= kFixes; ++k) {
             const P2D at(eye0.x + k * kStep, eye0.y);
             const P2D geo = CoordManager::instance()->convert2DToGeo(at.x, at.y, true);
+            const int beforeFix = frames.count();
             pty.send(rmcAt(geo, k));
             ASSERT_TRUE(QTest::qWaitFor(
                 [&] {
+                    // The camera on the fix and the fix's frame drawn (the
+                    // first one may come a pass of the event loop later).
                     const P3D e = view->getCameraPosition();
-                    return std::abs(e.x - at.x) < 1.01 && std::abs(e.y - at.y) < 1.01;
+                    return std::abs(e.x - at.x) < 1.01 && std::abs(e.y - at.y) < 1.01 && frames.count() > beforeFix;
                 },
                 10000))
                 << "fix " << k;
