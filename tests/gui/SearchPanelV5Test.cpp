@@ -256,6 +256,30 @@ TEST_F(SearchPanelV5, ResultRowsAreShownWholeAtTheDefaultSize) {
     }
 }
 
+// A click on a header sorts the rows by its column, a second click the
+// other way round; the selected row stays selected whatever its place.
+TEST_F(SearchPanelV5, HeaderClicksSortTheRowsAndTheSelectionKeepsItsRow) {
+    searchAddress(QStringLiteral("Glidorf"), QString());
+    ASSERT_GE(rows(), 3);
+    QStringList names = column(1);
+    std::sort(names.begin(), names.end());
+    QTreeView* list = panel->lvSearchResult;
+    QHeaderView* header = list->header();
+    const QModelIndex chosen = panel->lvSearchResult->model()->index(0, 1);
+    const QString name = chosen.data().toString();
+    list->selectionModel()->select(chosen, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    ASSERT_LT(header->sectionViewportPosition(1) + 4, header->viewport()->width());
+    const QPoint second(header->sectionViewportPosition(1) + 4, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, second);
+    EXPECT_EQ(column(1), names);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, second);
+    std::reverse(names.begin(), names.end());
+    EXPECT_EQ(column(1), names);
+    const QModelIndexList selected = list->selectionModel()->selectedRows(1);
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(selected[0].data().toString(), name);
+}
+
 TEST_F(SearchPanelV5, PoiSearchByCategoryAndName) {
     ASSERT_GT(panel->categoryTree()->topLevelItemCount(), 0);
     panel->SearchBoxes->setCurrentIndex(1);
