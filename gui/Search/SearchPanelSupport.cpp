@@ -117,7 +117,8 @@ void beginSearch(QAbstractItemView* list, const std::function<void()>& empty, QL
 }
 
 void beginSearch(QTreeWidget* list, QLabel* count, const QString& noHits, bool disableList) {
-    beginSearch(list, [list] { list->clear(); }, count, noHits, disableList);
+    beginSearch(
+        list, [list] { list->clear(); }, count, noHits, disableList);
 }
 
 // --- Views ----------------------------------------------------------------------

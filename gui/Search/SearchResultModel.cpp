@@ -38,7 +38,8 @@ void SearchResultModel::setRows(const QStringList& headers, SearchResultRows row
 void SearchResultModel::clear() { setRows(headers_, SearchResultRows()); }
 
 const SearchResultRow* SearchResultModel::rowAt(int viewRow) const {
-    return viewRow >= 0 && viewRow < int(order_.size()) ? &rows_.rows_[size_t(order_[size_t(viewRow)])] : nullptr;
+    return viewRow >= 0 && viewRow < int(order_.size()) ? &rows_.rows_[size_t(order_[size_t(viewRow)])]
+                                                        : nullptr;
 }
 
 const SearchResultRow* SearchResultModel::row(const QModelIndex& index) const {

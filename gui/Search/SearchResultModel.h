@@ -37,7 +37,7 @@ struct SearchResultRow {
     // A street row's drawn piece, where it has one (most rows have none:
     // a row without one stays small).
     std::shared_ptr<const StreetShape> piece;
-    Text street;  // a street row's street name alone
+    Text street;                         // a street row's street name alone
     std::array<Text, MaxColumns> texts;  // shown per column
     // A message row ("Es wurden keine Einträge gefunden!"): no position.
     bool message = false;

@@ -63,6 +63,27 @@ SearchResultRows rowsOf(const Items& items, int kind, Fill fill) {
     return rows;
 }
 
+// A street row: its house number and drawn piece, the street with its
+// house, and its place with the postcode.
+void fillStreetRow(const StreetResultItem& item, SearchResultRow& row, SearchResultRows& texts) {
+    row.houseNumber = item.houseNumber;
+    if (item.shape) row.piece = std::make_shared<const StreetShape>(*item.shape);
+    const int street = texts.mark();
+    texts.put(QLatin1String(item.name));
+    row.street = texts.since(street);
+    if (*item.houseText) texts.put(QLatin1String(" ")).put(QLatin1String(item.houseText));
+    row.texts[0] = texts.since(street);
+    // A place without a postcode is named alone; only a postcode of four
+    // characters may change.
+    const int place = texts.mark();
+    if (const QLatin1String code(item.postcodeText); code.size() == 4)
+        texts.put(searchpanel::postcodeText(code)).put(QLatin1String(" "));
+    else if (!code.isEmpty())
+        texts.put(code).put(QLatin1String(" "));
+    texts.put(QLatin1String(item.placeName));
+    row.texts[1] = texts.since(place);
+}
+
 bool positionOk(double lon, double lat) {
     return std::isfinite(lon) && std::isfinite(lat) && lon >= -180.0 && lon <= 180.0 && lat >= -90.0 &&
            lat <= 90.0;
@@ -388,8 +409,8 @@ void WinSearchV5::slotSearchHouse() {
                "einen Ortsnamen bzw. PLZ oder einen Straßennamen ein!"));
         return;
     }
-    searchpanel::beginSearch(lvSearchResult, [this] { clearList(); }, lbResultcount, tr("%n Treffer", nullptr, 0),
-                             false);
+    searchpanel::beginSearch(
+        lvSearchResult, [this] { clearList(); }, lbResultcount, tr("%n Treffer", nullptr, 0), false);
     engine()->cancel(int(requestId_));
     requestId_ = 0;
     searching_ = true;
@@ -423,8 +444,8 @@ void WinSearchV5::slotSearchCity() {
         cancelSearch(false);
         return;
     }
-    searchpanel::beginSearch(lvSearchResult, [this] { clearList(); }, lbResultcount, tr("%n Treffer", nullptr, 0),
-                             true);
+    searchpanel::beginSearch(
+        lvSearchResult, [this] { clearList(); }, lbResultcount, tr("%n Treffer", nullptr, 0), true);
     engine()->cancel(int(requestId_));
     requestId_ = 0;
     searching_ = true;
@@ -513,26 +534,7 @@ bool WinSearchV5::collect(int type, unsigned id) {
             if (result->aborted) return showMessageRow(tr("Die Suche wurde abgebrochen!")), true;
             actionPfad_erstellen->setVisible(true);
             if (result->items.empty()) return showMessageRow(searchpanel::nothingFoundText(tr("Es wurden keine Einträge gefunden!"))), true;
-            auto rows = rowsOf(result->items, SearchResultRow::Street,
-                               [](const auto& item, SearchResultRow& row, SearchResultRows& texts) {
-                row.houseNumber = item.houseNumber;
-                if (item.shape) row.piece = std::make_shared<const StreetShape>(*item.shape);
-                // The street, and with it its house.
-                const int street = texts.mark();
-                texts.put(QLatin1String(item.name));
-                row.street = texts.since(street);
-                if (*item.houseText) texts.put(QLatin1String(" ")).put(QLatin1String(item.houseText));
-                row.texts[0] = texts.since(street);
-                // A place without a postcode is named alone.
-                const int place = texts.mark();
-                // Only a postcode of four characters may change.
-                if (const QLatin1String code(item.postcodeText); code.size() == 4)
-                    texts.put(searchpanel::postcodeText(code)).put(QLatin1String(" "));
-                else if (!code.isEmpty())
-                    texts.put(code).put(QLatin1String(" "));
-                texts.put(QLatin1String(item.placeName));
-                row.texts[1] = texts.since(place);
-            });
+            auto rows = rowsOf(result->items, SearchResultRow::Street, fillStreetRow);
             finishList({tr("Straße"), tr("Ort")}, std::move(rows), result->count());
             return true;
         }

@@ -274,7 +274,9 @@ void WinSearchV5::showRow(const SearchResultRow* row, const QString& name) {
     // place: its area; else the row's position.
     if (row->kind == SearchResultRow::Street && row->houseNumber <= 0) {
         const P2D grid = CoordManager::instance()->convertGeoTo2D(row->x, row->y, false);
-        if (showStreet(resultModel_->text(row->street), &grid, text(row, 0) + QLatin1Char(' ') + text(row, 1))) return;
+        if (showStreet(resultModel_->text(row->street), &grid,
+                       text(row, 0) + QLatin1Char(' ') + text(row, 1)))
+            return;
     } else if (row->kind == SearchResultRow::Place) {
         if (showPlace(row->id, text(row, 1))) return;
     }

@@ -252,7 +252,8 @@ TEST_F(SearchPanelV5, ResultRowsAreShownWholeAtTheDefaultSize) {
         EXPECT_LT(list->header()->sectionViewportPosition(1), list->viewport()->width()) << street;
         for (int i = 0; i < model->rowCount(); ++i)
             for (int c = 0; c < model->columnCount(); ++c)
-                EXPECT_TRUE(notElided(list, model->index(i, c))) << model->index(i, c).data().toString().toStdString();
+                EXPECT_TRUE(notElided(list, model->index(i, c)))
+                    << model->index(i, c).data().toString().toStdString();
     }
 }
 

@@ -5,14 +5,14 @@
 #include "gui/Search/WinSearchV5.h"
 
 #include "UtilsLib/SQLiteConnection.h"
-#include "gui/Widgets/GuiHelpers.h"
 #include "gui/Views/CameraJumps.h"
 #include "gui/Views/WGlidora.h"
+#include "gui/Widgets/GuiHelpers.h"
 #include "render/DispOpenGL.h"
 #include "render/search/SearchMarkManager.h"
-#include "tools/featuredb/FeatureDbBuilder.h"
 #include "tests/gui/MainWindowTestSupport.h"
 #include "tests/gui/SearchTestSupport.h"
+#include "tools/featuredb/FeatureDbBuilder.h"
 
 #include <QElapsedTimer>
 #include <QHeaderView>
@@ -94,14 +94,16 @@ public:
 
 private:
     RueTown()
-        : town_(Streets, [](int i, int salt) { return named(salt ? "Rue" : "Ort", numberOf(i)).toStdString(); }) {
+        : town_(Streets,
+                [](int i, int salt) { return named(salt ? "Rue" : "Ort", numberOf(i)).toStdString(); }) {
         error = town_.error;
         if (!error.isEmpty()) return;
         // The builder lists the added streets for the suggestions only.
         SQLiteConnection db;
         const QByteArray path = (folder() + QStringLiteral("/Features/FeatureData2.dbc")).toUtf8();
         db.setPath(path.constData());
-        if (!db.open() || !db.execute("INSERT INTO Hausnummern (Hausnummer, Hausnummerzusatz) VALUES (0, '')") ||
+        if (!db.open() ||
+            !db.execute("INSERT INTO Hausnummern (Hausnummer, Hausnummerzusatz) VALUES (0, '')") ||
             !db.execute("INSERT INTO LCAdressen (Lat, Lon, StrassenID, OrtsID, HNrID, TreeID) "
                         "SELECT o.Lat, o.Lon, s.ID, o.ID, (SELECT MAX(ID) FROM Hausnummern), 0 "
                         "FROM Strassen s JOIN Ortsnamen o ON o.Ortsname = 'Ort ' || substr(s.Name, 5) "
@@ -166,8 +168,10 @@ TEST_F(SearchPanelWindow, SixtyThousandStreetsAreListedAtOnceAndScrollToTheLast)
     ASSERT_TRUE(test::useFeatureFolder(town.folder()));
     // Timed once the engines' indexes stand, not against their building.
     ASSERT_TRUE(test::waitFor(
-        [] { return !SearchEngineV6::instance()->sideIndexReport().empty() &&
-                    !SearchEngine::instance()->sideIndexReport().empty(); },
+        [] {
+            return !SearchEngineV6::instance()->sideIndexReport().empty() &&
+                   !SearchEngine::instance()->sideIndexReport().empty();
+        },
         600000));
     w->slot_orient_place_search();
     WinSearchV5* panel = w->searchV5();
@@ -186,7 +190,8 @@ TEST_F(SearchPanelWindow, SixtyThousandStreetsAreListedAtOnceAndScrollToTheLast)
     const qint64 shownMs = answer.clock.ownMs(), shownWallMs = answer.clock.wallMs();
 
     const QAbstractItemModel* model = list->model();
-    ASSERT_EQ(model->rowCount(), RueTown::Streets) << test::shownColumn(list, 0).join(QLatin1Char(',')).left(300).toStdString();
+    ASSERT_EQ(model->rowCount(), RueTown::Streets)
+        << test::shownColumn(list, 0).join(QLatin1Char(',')).left(300).toStdString();
     EXPECT_EQ(panel->lbResultcount->text(), QStringLiteral("%1 Treffer").arg(RueTown::Streets));
     EXPECT_EQ(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Straße"));
     // Every street once, in the order of the names.
@@ -216,9 +221,10 @@ TEST_F(SearchPanelWindow, SixtyThousandStreetsAreListedAtOnceAndScrollToTheLast)
     RecordProperty("shown_ms", int(shownMs));
     RecordProperty("shown_wall_ms", int(shownWallMs));
     RecordProperty("scroll_ms", int(scrollMs));
-    std::printf("%d rows shown %lld ms after the answer (wall clock %lld ms), scrolled to the last in %lld ms\n",
-                RueTown::Streets, static_cast<long long>(shownMs), static_cast<long long>(shownWallMs),
-                static_cast<long long>(scrollMs));
+    std::printf(
+        "%d rows shown %lld ms after the answer (wall clock %lld ms), scrolled to the last in %lld ms\n",
+        RueTown::Streets, static_cast<long long>(shownMs), static_cast<long long>(shownWallMs),
+        static_cast<long long>(scrollMs));
     EXPECT_LT(shownMs, 200) << "wall clock " << shownWallMs << " ms";
     EXPECT_LT(scrollMs, 200);
 
@@ -237,8 +243,9 @@ TEST_F(SearchPanelWindow, SixtyThousandStreetsAreListedAtOnceAndScrollToTheLast)
     EXPECT_NEAR((shown.min.x + shown.max.x) / 2, map.x, 50.0);
     EXPECT_NEAR((shown.min.y + shown.max.y) / 2, map.y, 50.0);
     // (Remembered once: an earlier run of the test may have remembered it.)
-    EXPECT_GE(panel->cbLastResults->findText(RueTown::street(RueTown::Streets - 1) + QStringLiteral(", ") + place),
-              1);
+    EXPECT_GE(
+        panel->cbLastResults->findText(RueTown::street(RueTown::Streets - 1) + QStringLiteral(", ") + place),
+        1);
     ASSERT_TRUE(test::useSearchTown());
 }
 

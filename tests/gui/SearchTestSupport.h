@@ -107,8 +107,9 @@ public:
         QElapsedTimer clock;
         clock.start();
         featuredb::OsmData data;
-        if (!featuredb::readOsmFile(SearchTown::get().folder() + QLatin1Char('/') + QLatin1String(demo::kFeatureOsm),
-                                    data, &error))
+        if (!featuredb::readOsmFile(
+                SearchTown::get().folder() + QLatin1Char('/') + QLatin1String(demo::kFeatureOsm), data,
+                &error))
             return;
         featuredb::BuildOptions options;
         options.coordSystem = csGK;
