@@ -107,12 +107,18 @@ const SearchResultEntry* History::atBoxIndex(int index) const {
     return index >= 1 && index <= count() ? entries_[size_t(index - 1)].get() : nullptr;
 }
 
-void beginSearch(QTreeWidget* list, QLabel* count, const QString& noHits, bool disableList) {
+void beginSearch(QAbstractItemView* list, const std::function<void()>& empty, QLabel* count,
+                 const QString& noHits, bool disableList) {
     if (MainWindowAccess* main = MainWindowAccess::current()) main->setSearchMarkerVisible(false);
-    list->clear();
+    empty();
     if (disableList) list->setEnabled(false);
     setWaitCursor();
     count->setText(noHits);
+}
+
+void beginSearch(QTreeWidget* list, QLabel* count, const QString& noHits, bool disableList) {
+    beginSearch(
+        list, [list] { list->clear(); }, count, noHits, disableList);
 }
 
 // --- Views ----------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+class QAbstractItemView;
 class QComboBox;
 class QIcon;
 class QLabel;
@@ -62,8 +63,11 @@ private:
 };
 
 // The start of a search: the main window's search marker hidden, the
-// result list emptied (and disabled when asked), the wait cursor on and the
-// hit count at its text for none.
+// result list emptied (by `empty`) and disabled when asked, the wait cursor
+// on and the hit count at its text for none.
+void beginSearch(QAbstractItemView* list, const std::function<void()>& empty, QLabel* count,
+                 const QString& noHits, bool disableList);
+// The same for a list of items, emptied by its clear().
 void beginSearch(QTreeWidget* list, QLabel* count, const QString& noHits, bool disableList);
 
 // The 2D view centred on a geographic position (its quadtree option off

@@ -17,8 +17,10 @@
 #include <QContextMenuEvent>
 #include <QEventLoop>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QMenu>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QUrl>
 
@@ -30,19 +32,57 @@
 std::atomic<bool> WinSearchV5::onlineRunning_{false};
 int WinSearchV5::onlineTimeoutMs_ = WinSearchV5::OnlineTimeoutMs;
 
-TreeWidgetItemSearchResultV5::~TreeWidgetItemSearchResultV5() = default;
-
 namespace {
 
 SearchEngineV6* engine() { return SearchEngineV6::instance(); }
 
-// Message rows carry this mark; they stand for no position.
-constexpr int MessageRole = Qt::UserRole + 1;
+// The most rows the widths of the result list's columns are taken from:
+// those in view and the nearest around them (a list of many thousand rows
+// is not walked whole).
+constexpr int kWidthSampleRows = 250;
 
 QString latin1(const std::string& text) { return QString::fromLatin1(text.c_str()); }
 
 // The full percent-encoded UTF-8 form of a text for a query value.
 std::string encoded(const QString& text) { return QUrl::toPercentEncoding(text).toStdString(); }
+
+// One row of the kind per item of a result (its id and position, no house
+// number), the rest filled in by `fill`.
+template <class Items, class Fill>
+SearchResultRows rowsOf(const Items& items, int kind, Fill fill) {
+    SearchResultRows rows(items.size());
+    for (const auto& item : items) {
+        SearchResultRow& row = rows.add();
+        row.kind = kind;
+        row.id = item.id;
+        row.houseNumber = -1;
+        row.x = item.x;
+        row.y = item.y;
+        fill(item, row, rows);
+    }
+    return rows;
+}
+
+// A street row: its house number and drawn piece, the street with its
+// house, and its place with the postcode.
+void fillStreetRow(const StreetResultItem& item, SearchResultRow& row, SearchResultRows& texts) {
+    row.houseNumber = item.houseNumber;
+    if (item.shape) row.piece = std::make_shared<const StreetShape>(*item.shape);
+    const int street = texts.mark();
+    texts.put(QLatin1String(item.name));
+    row.street = texts.since(street);
+    if (*item.houseText) texts.put(QLatin1String(" ")).put(QLatin1String(item.houseText));
+    row.texts[0] = texts.since(street);
+    // A place without a postcode is named alone; only a postcode of four
+    // characters may change.
+    const int place = texts.mark();
+    if (const QLatin1String code(item.postcodeText); code.size() == 4)
+        texts.put(searchpanel::postcodeText(code)).put(QLatin1String(" "));
+    else if (!code.isEmpty())
+        texts.put(code).put(QLatin1String(" "));
+    texts.put(QLatin1String(item.placeName));
+    row.texts[1] = texts.since(place);
+}
 
 bool positionOk(double lon, double lat) {
     return std::isfinite(lon) && std::isfinite(lat) && lon >= -180.0 && lon <= 180.0 && lat >= -90.0 &&
@@ -85,13 +125,17 @@ static std::shared_ptr<OnlineGuard> guardOf(WinSearchV5* panel, bool drop = fals
 WinSearchV5::WinSearchV5(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags) {
     setupUi(this);
     accepting_ = false;
+    resultModel_ = new SearchResultModel(this);
+    lvSearchResult->setModel(resultModel_);
+    lvSearchResult->header()->setResizeContentsPrecision(kWidthSampleRows);
     connect(cbLastResults, qOverload<int>(&QComboBox::activated), this,
             &WinSearchV5::slotLastResultsActivated);
     connect(pbSearchCity, &QPushButton::clicked, this, &WinSearchV5::slotSearchCity);
     connect(leSearchText, &QLineEdit::returnPressed, this, &WinSearchV5::slotSearchCity);
     connect(actionMarkierte_auf_Karte_anzeigen, &QAction::triggered, this, &WinSearchV5::slotShowResult);
-    connect(lvSearchResult, &QTreeWidget::itemSelectionChanged, this, &WinSearchV5::slotShowSelection);
-    connect(lvSearchResult, &QTreeWidget::itemDoubleClicked, this, &WinSearchV5::slotResultDoubleClicked);
+    connect(lvSearchResult->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &WinSearchV5::slotShowSelection);
+    connect(lvSearchResult, &QAbstractItemView::doubleClicked, this, &WinSearchV5::slotResultDoubleClicked);
     connect(pbSearchHouses, &QPushButton::clicked, this, &WinSearchV5::slotSearchHouse);
     for (QLineEdit* edit : {static_cast<QLineEdit*>(leCityName), static_cast<QLineEdit*>(leStreetname),
                             static_cast<QLineEdit*>(leCountry)})
@@ -289,16 +333,23 @@ void WinSearchV5::slotFocusChanged(QWidget* old, QWidget* now) {
 
 // --- Searches ---------------------------------------------------------------------
 
+void WinSearchV5::clearList() {
+    lvSearchResult->selectionModel()->clear();
+    resultModel_->clear();
+}
+
+void WinSearchV5::showRows(const QStringList& headers, SearchResultRows rows) {
+    clearList();
+    resultModel_->setRows(headers, std::move(rows));
+}
+
 void WinSearchV5::showMessageRow(const QString& text) {
     lvSearchResult->setEnabled(true);
-    lvSearchResult->clear();
-    lvSearchResult->setColumnCount(1);
-    lvSearchResult->setHeaderLabels({tr("Name")});
-    auto* row = new TreeWidgetItemSearchResultV5(lvSearchResult);
-    row->setText(0, text);
-    row->setToolTip(0, text);
-    row->setData(0, MessageRole, true);
-    row->setFlags(Qt::ItemIsEnabled);
+    SearchResultRows rows(1);
+    SearchResultRow& row = rows.add();
+    row.texts[0] = rows.text(text);
+    row.message = true;
+    showRows({tr("Name")}, std::move(rows));
 }
 
 void WinSearchV5::endSearching(bool addressPage) {
@@ -358,7 +409,8 @@ void WinSearchV5::slotSearchHouse() {
                "einen Ortsnamen bzw. PLZ oder einen Straßennamen ein!"));
         return;
     }
-    searchpanel::beginSearch(lvSearchResult, lbResultcount, tr("%n Treffer", nullptr, 0), false);
+    searchpanel::beginSearch(
+        lvSearchResult, [this] { clearList(); }, lbResultcount, tr("%n Treffer", nullptr, 0), false);
     engine()->cancel(int(requestId_));
     requestId_ = 0;
     searching_ = true;
@@ -392,7 +444,8 @@ void WinSearchV5::slotSearchCity() {
         cancelSearch(false);
         return;
     }
-    searchpanel::beginSearch(lvSearchResult, lbResultcount, tr("%n Treffer", nullptr, 0), true);
+    searchpanel::beginSearch(
+        lvSearchResult, [this] { clearList(); }, lbResultcount, tr("%n Treffer", nullptr, 0), true);
     engine()->cancel(int(requestId_));
     requestId_ = 0;
     searching_ = true;
@@ -458,20 +511,16 @@ bool WinSearchV5::collect(int type, unsigned id) {
             endSearching(true);
             if (result->aborted) return showMessageRow(tr("Die Suche wurde abgebrochen!")), true;
             actionPfad_erstellen->setVisible(false);
-            lvSearchResult->setColumnCount(0);
             if (result->items.empty()) return showMessageRow(searchpanel::nothingFoundText(tr("Es wurden keine Einträge gefunden!"))), true;
-            lvSearchResult->setHeaderLabels({tr("PLZ"), tr("Name")});
-            for (const SearchResultV6& r : result->items) {
-                auto* row = new TreeWidgetItemSearchResultV5(lvSearchResult);
-                row->kind = TreeWidgetItemSearchResultV5::Place;
-                row->id = r.id;
-                row->houseNumber = -1;
-                row->x = r.x;
-                row->y = r.y;
-                if (r.postcode > 0) row->setText(0, searchpanel::postcodeText(QString::number(r.postcode)));
-                row->setText(1, latin1(r.name));
-            }
-            finishList(int(result->items.size()));
+            auto rows = rowsOf(result->items, SearchResultRow::Place,
+                               [](const SearchResultV6& r, SearchResultRow& row, SearchResultRows& texts) {
+                                   // A place without a postcode has no text there.
+                                   if (r.postcode > 0)
+                                       row.texts[0] =
+                                           texts.text(searchpanel::postcodeText(QString::number(r.postcode)));
+                                   row.texts[1] = texts.text(latin1(r.name));
+                               });
+            finishList({tr("PLZ"), tr("Name")}, std::move(rows), int(result->items.size()));
             return true;
         }
         case SearchEngineV6::SearchStreet:
@@ -484,28 +533,9 @@ bool WinSearchV5::collect(int type, unsigned id) {
             endSearching(true);
             if (result->aborted) return showMessageRow(tr("Die Suche wurde abgebrochen!")), true;
             actionPfad_erstellen->setVisible(true);
-            lvSearchResult->setColumnCount(0);
             if (result->items.empty()) return showMessageRow(searchpanel::nothingFoundText(tr("Es wurden keine Einträge gefunden!"))), true;
-            lvSearchResult->setHeaderLabels({tr("Straße"), tr("Ort")});
-            for (const auto& item : result->items) {
-                auto* row = new TreeWidgetItemSearchResultV5(lvSearchResult);
-                row->kind = TreeWidgetItemSearchResultV5::Street;
-                row->id = item.id;
-                row->houseNumber = item.houseNumber;
-                row->x = item.x;
-                row->y = item.y;
-                if (item.shape) row->shape = *item.shape;
-                QString street = QString::fromLatin1(item.name);
-                row->street = street;
-                const QString house = QString::fromLatin1(item.houseText);
-                if (!house.isEmpty()) street += QLatin1Char(' ') + house;
-                row->setText(0, street);
-                // A place without a postcode is named alone.
-                const QString postcode = searchpanel::postcodeText(QString::fromLatin1(item.postcodeText));
-                const QString place = QString::fromLatin1(item.placeName);
-                row->setText(1, postcode.isEmpty() ? place : postcode + QLatin1Char(' ') + place);
-            }
-            finishList(result->count());
+            auto rows = rowsOf(result->items, SearchResultRow::Street, fillStreetRow);
+            finishList({tr("Straße"), tr("Ort")}, std::move(rows), result->count());
             return true;
         }
         case SearchEngineV6::SearchPOI: {
@@ -516,21 +546,14 @@ bool WinSearchV5::collect(int type, unsigned id) {
             if (!current) return true;
             endSearching(false);
             if (result->aborted) return showMessageRow(tr("Die Suche wurde abgebrochen!")), true;
-            lvSearchResult->setColumnCount(0);
             if (result->items.empty()) return showMessageRow(searchpanel::nothingFoundText(tr("Es wurden keine Einträge gefunden!"))), true;
-            lvSearchResult->setHeaderLabels({tr("Name"), tr("Kategorie")});
-            for (const auto& mark : result->items) {
-                auto* row = new TreeWidgetItemSearchResultV5(lvSearchResult);
-                row->kind = TreeWidgetItemSearchResultV5::Poi;
-                row->id = mark.id;
-                row->houseNumber = -1;
-                row->poiType = mark.typeCode;
-                row->x = mark.x;
-                row->y = mark.y;
-                row->setText(0, mark.nameText());
-                row->setText(1, mark.categoryText);
-            }
-            finishList(result->count());
+            auto rows = rowsOf(result->items, SearchResultRow::Poi,
+                               [](const auto& mark, SearchResultRow& row, SearchResultRows& texts) {
+                                   row.poiType = mark.typeCode;
+                                   row.texts[0] = texts.text(mark.nameText());
+                                   row.texts[1] = texts.text(mark.categoryText);
+                               });
+            finishList({tr("Name"), tr("Kategorie")}, std::move(rows), result->count());
             return true;
         }
         default:
@@ -538,13 +561,21 @@ bool WinSearchV5::collect(int type, unsigned id) {
     }
 }
 
-void WinSearchV5::finishList(int count) {
+void WinSearchV5::finishList(const QStringList& headers, SearchResultRows rows, int count) {
+    showRows(headers, std::move(rows));
     lbResultcount->setText(tr("%n Treffer", nullptr, count));
-    lvSearchResult->sortByColumn(0, Qt::AscendingOrder);
+    // The header shows the order (quietly: the view would sort once more).
+    {
+        const QSignalBlocker quiet(lvSearchResult->header());
+        lvSearchResult->header()->setSortIndicator(0, Qt::AscendingOrder);
+    }
+    resultModel_->sort(0, Qt::AscendingOrder);
     // Every column as wide as its widest entry, so that none is cut short (a
     // street keeps its house number); the last one also fills the rest of
     // the width, and the list scrolls sideways where the panel is narrower.
-    for (int c = 0; c < lvSearchResult->columnCount(); ++c) lvSearchResult->resizeColumnToContents(c);
+    // The entries measured are those in view and around them, at most
+    // kWidthSampleRows.
+    for (int c = 0; c < resultModel_->columnCount(); ++c) lvSearchResult->resizeColumnToContents(c);
 }
 
 bool WinSearchV5::opensUpwards(const QWidget* owner) const {
@@ -565,7 +596,7 @@ void WinSearchV5::searchAddressOnline() {
     }
     const QString street = leStreetname->text(), place = leCityName->text(), country = leCountry->text();
     lbResultcount->setText(tr("%n Treffer", nullptr, 0));
-    lvSearchResult->clear();
+    clearList();
     onlineResults_.clear();
     LCRemoteService* service = LCRegistry::instance().getRemoteService();
     if (!service) return;
@@ -606,15 +637,18 @@ void WinSearchV5::searchAddressOnline() {
     if (n >= 1) {
         lbResultcount->setText(tr("%n Treffer", nullptr, n));
         lvSearchResult->setEnabled(true);
-        lvSearchResult->setColumnCount(1);
-        lvSearchResult->setHeaderLabels({tr("Name")});
+        // Rows of no kind: shown on the map by a double click, not selected.
+        SearchResultRows rows(onlineResults_.size());
         for (const OnlineResult& r : onlineResults_) {
-            auto* row = new TreeWidgetItemSearchResultV5(lvSearchResult);
-            row->setText(0, r.address);
-            row->setFlags(Qt::ItemIsEnabled);
-            row->x = r.longitude;
-            row->y = r.latitude;
+            SearchResultRow& row = rows.add();
+            row.texts[0] = rows.text(r.address);
+            row.x = r.longitude;
+            row.y = r.latitude;
         }
+        showRows({tr("Name")}, std::move(rows));
+        // In the order the header shows.
+        resultModel_->sort(lvSearchResult->header()->sortIndicatorSection(),
+                           lvSearchResult->header()->sortIndicatorOrder());
         lvSearchResult->setSelectionMode(QAbstractItemView::SingleSelection);
     }
 }

@@ -9,11 +9,11 @@
 #include "ui_GUI_SearchV5.h"
 
 #include "gui/Search/SearchPanelSupport.h"
+#include "gui/Search/SearchResultModel.h"
 #include "gui/Search/WinFastSearchPopup.h"
 #include "render/streets/StreetShape.h"
 
 #include <QPointer>
-#include <QTreeWidgetItem>
 #include <QWidget>
 
 #include <atomic>
@@ -24,23 +24,6 @@ class LCEvent;
 class LCLocation;
 class QMenu;
 class QTreeWidget;
-
-// One row of the result list.
-class TreeWidgetItemSearchResultV5 : public QTreeWidgetItem {
-public:
-    enum Kind { NoResult = 0, Place = 1, Poi = 2, Street = 3 };
-    using QTreeWidgetItem::QTreeWidgetItem;
-    ~TreeWidgetItemSearchResultV5() override;
-
-    int kind = NoResult;
-    double x = 0.0;  // longitude
-    double y = 0.0;  // latitude
-    int id = 0;
-    int houseNumber = 0;
-    int poiType = 0;
-    StreetShape shape;
-    QString street;  // a street row's street name alone
-};
 
 class WinSearchV5 : public QWidget, public Ui_GUI_SearchV5 {
     Q_OBJECT
@@ -74,9 +57,11 @@ public:
     static void setOnlineTimeout(int ms) { onlineTimeoutMs_ = ms; }
     QTreeWidget* categoryTree() const { return categoryTree_; }
     const searchpanel::History& history() const { return history_; }
+    // The rows of the result list (lvSearchResult's model).
+    SearchResultModel* resultModel() const { return resultModel_; }
     // The display name of a row (remembered results, view labels, text
-    // points).
-    static QString displayName(const QTreeWidgetItem* row);
+    // points); empty for a message row or none.
+    QString displayName(const SearchResultRow* row) const;
 
     void showPosition(double lon, double lat, const QString& name);
     void createTextPoint(double lon, double lat, const QString& name);
@@ -88,7 +73,7 @@ public slots:
     void slotSearchCity();
     void slotShowResult();
     void slotShowSelection();
-    void slotResultDoubleClicked(QTreeWidgetItem* row, int column);
+    void slotResultDoubleClicked(const QModelIndex& index);
     void slotSearchHouse();
     void slotShowCoord();
     void slotPageChanged(int index);
@@ -134,7 +119,7 @@ private:
     bool showPlace(int id, const QString& name);
     // A result row shown: a street row's street, a place row's place, else
     // its position.
-    void showRow(const TreeWidgetItemSearchResultV5* row, const QString& name);
+    void showRow(const SearchResultRow* row, const QString& name);
     // The controls a full search disabled, enabled again; the button reads
     // "Suchen".
     void endSearching(bool addressPage);
@@ -142,10 +127,23 @@ private:
     void startFastSearch(WinFastSearchLineEdit* owner, const QString& text);
     void showFastAnswer(WinFastSearchLineEdit* owner, QWidget* page);
     void showMessageRow(const QString& text);
+    // The list emptied, its selection first (the marks go with it).
+    void clearList();
+    // The list showing these rows under these headers, in their order.
+    void showRows(const QStringList& headers, SearchResultRows rows);
+    // A text of a row of the list.
+    QString text(const SearchResultRow* row, int column) const { return resultModel_->text(*row, column); }
+    // The row of a view index, null for a message row or none.
+    const SearchResultRow* resultRow(const QModelIndex& index) const;
+    // The selected rows that stand for a position, in the order the
+    // selection holds them.
+    std::vector<const SearchResultRow*> selectedRows() const;
     // Fetches and shows a finished request of the type; false when the
     // engine has no result of that id.
     bool collect(int type, unsigned id);
-    void finishList(int count);
+    // Shows rows of a finished search with their count, sorted by the
+    // first column.
+    void finishList(const QStringList& headers, SearchResultRows rows, int count);
     // Whether the popup under the line edit would leave the screen.
     bool opensUpwards(const QWidget* owner) const;
     void searchAddressOnline();
@@ -159,7 +157,7 @@ private:
     void abandonOnlineSearch();
     void fillPOICategories();
     QString selectedPOICategories() const;
-    void markRow(const QTreeWidgetItem* row);
+    void markRow(const SearchResultRow* row);
     void clearMarks();
     void routePoint(searchpanel::RoutePoint which);
 
@@ -171,6 +169,7 @@ private:
     searchpanel::History history_;
     std::vector<OnlineResult> onlineResults_;
     QMenu* contextMenu_ = nullptr;
+    SearchResultModel* resultModel_ = nullptr;
     std::unique_ptr<WinFastSearchPopup> popup_;
     bool accepting_ = false;
     int placeId_ = -1;

@@ -25,12 +25,6 @@
 
 namespace {
 
-const TreeWidgetItemSearchResultV5* resultRow(const QTreeWidgetItem* item) {
-    // Message rows stand for no position.
-    if (!item || item->data(0, Qt::UserRole + 1).toBool()) return nullptr;
-    return static_cast<const TreeWidgetItemSearchResultV5*>(item);
-}
-
 void repaint2D() {
     if (MainWindowAccess* main = MainWindowAccess::current())
         if (main->view2D()) main->view2D()->slotUpdate();
@@ -38,16 +32,33 @@ void repaint2D() {
 
 }  // namespace
 
-QString WinSearchV5::displayName(const QTreeWidgetItem* item) {
-    const TreeWidgetItemSearchResultV5* row = resultRow(item);
-    if (!row) return QString();
+const SearchResultRow* WinSearchV5::resultRow(const QModelIndex& index) const {
+    // Message rows stand for no position.
+    const SearchResultRow* row = resultModel_->row(index);
+    return row && !row->message ? row : nullptr;
+}
+
+std::vector<const SearchResultRow*> WinSearchV5::selectedRows() const {
+    // Each row once, however many of its cells are selected.
+    std::vector<const SearchResultRow*> rows;
+    std::vector<bool> seen(size_t(resultModel_->rowCount()));
+    for (const QModelIndex& index : lvSearchResult->selectionModel()->selectedIndexes()) {
+        if (seen[size_t(index.row())]) continue;
+        seen[size_t(index.row())] = true;
+        if (const SearchResultRow* row = resultRow(index)) rows.push_back(row);
+    }
+    return rows;
+}
+
+QString WinSearchV5::displayName(const SearchResultRow* row) const {
+    if (!row || row->message) return QString();
     switch (row->kind) {
-        case TreeWidgetItemSearchResultV5::Place:
-            return (row->text(0) + QLatin1Char(' ') + row->text(1)).trimmed();
-        case TreeWidgetItemSearchResultV5::Street:
-            return row->text(0) + QStringLiteral(", ") + row->text(1);
-        case TreeWidgetItemSearchResultV5::Poi:
-            return row->text(0) + QStringLiteral(" (") + row->text(1) + QLatin1Char(')');
+        case SearchResultRow::Place:
+            return (text(row, 0) + QLatin1Char(' ') + text(row, 1)).trimmed();
+        case SearchResultRow::Street:
+            return text(row, 0) + QStringLiteral(", ") + text(row, 1);
+        case SearchResultRow::Poi:
+            return text(row, 0) + QStringLiteral(" (") + text(row, 1) + QLatin1Char(')');
         default:
             return QString();
     }
@@ -61,36 +72,35 @@ void WinSearchV5::clearMarks() {
     marks->clearAddressMarks();
 }
 
-void WinSearchV5::markRow(const QTreeWidgetItem* item) {
-    const TreeWidgetItemSearchResultV5* row = resultRow(item);
-    if (!row) return;
+void WinSearchV5::markRow(const SearchResultRow* row) {
+    if (!row || row->message) return;
     SearchMarkManager* marks = SearchMarkManager::instance();
     switch (row->kind) {
-        case TreeWidgetItemSearchResultV5::Place: {
+        case SearchResultRow::Place: {
             marks::SearchResultV6 m;
             m.id = row->id;
-            m.name = row->text(1).toStdString();
-            m.kind = row->text(0).toInt();
+            m.name = text(row, 1).toStdString();
+            m.kind = text(row, 0).toInt();
             m.longitude = row->x;
             m.latitude = row->y;
             marks->addPlaceMark(m);
             break;
         }
-        case TreeWidgetItemSearchResultV5::Street:
+        case SearchResultRow::Street:
             if (row->houseNumber > 0) {
                 marks::SearchResultV6 m;
                 m.id = row->id;
-                m.name = (row->text(0) + QLatin1Char(' ') + row->text(1)).toStdString();
+                m.name = (text(row, 0) + QLatin1Char(' ') + text(row, 1)).toStdString();
                 m.longitude = row->x;
                 m.latitude = row->y;
                 marks->addAddressMark(m);
             } else {
-                marks->addStreetMark(row->shape, row->text(0) + QLatin1Char(' ') + row->text(1));
+                marks->addStreetMark(row->shape(), text(row, 0) + QLatin1Char(' ') + text(row, 1));
             }
             break;
-        case TreeWidgetItemSearchResultV5::Poi: {
+        case SearchResultRow::Poi: {
             marks::SearchMark m;
-            m.name = row->text(1);
+            m.name = text(row, 1);
             m.longitude = row->x;
             m.latitude = row->y;
             m.poiSubtype = row->poiType;
@@ -104,7 +114,7 @@ void WinSearchV5::markRow(const QTreeWidgetItem* item) {
 
 void WinSearchV5::slotShowSelection() {
     clearMarks();
-    for (QTreeWidgetItem* item : lvSearchResult->selectedItems()) markRow(item);
+    for (const SearchResultRow* row : selectedRows()) markRow(row);
     repaint2D();
 }
 
@@ -112,16 +122,14 @@ void WinSearchV5::slotShowResult() {
     clearMarks();
     BBox2D box;
     int n = 0;
-    const TreeWidgetItemSearchResultV5* single = nullptr;
-    for (QTreeWidgetItem* item : lvSearchResult->selectedItems()) {
-        const TreeWidgetItemSearchResultV5* row = resultRow(item);
-        if (!row) continue;
+    const SearchResultRow* single = nullptr;
+    for (const SearchResultRow* row : selectedRows()) {
         markRow(row);
         box.add(P2D(row->x, row->y));
         single = row;
         ++n;
     }
-    if (n == 0 && (single = resultRow(lvSearchResult->currentItem()))) n = 1;
+    if (n == 0 && (single = resultRow(lvSearchResult->currentIndex()))) n = 1;
     if (n == 1) {
         const QString name = displayName(single);
         showRow(single, name);
@@ -132,8 +140,8 @@ void WinSearchV5::slotShowResult() {
     repaint2D();
 }
 
-void WinSearchV5::slotResultDoubleClicked(QTreeWidgetItem* item, int) {
-    const TreeWidgetItemSearchResultV5* row = resultRow(item);
+void WinSearchV5::slotResultDoubleClicked(const QModelIndex& index) {
+    const SearchResultRow* row = resultRow(index);
     if (!row) return;
     const QString name = displayName(row);
     showRow(row, name);
@@ -261,14 +269,16 @@ void WinSearchV5::showPopupChoice(bool street, int id, const QString& name) {
     showStreet(name, inPlace ? &grid : nullptr, name);
 }
 
-void WinSearchV5::showRow(const TreeWidgetItemSearchResultV5* row, const QString& name) {
+void WinSearchV5::showRow(const SearchResultRow* row, const QString& name) {
     // A street without a house number: its pieces in the row's place; a
     // place: its area; else the row's position.
-    if (row->kind == TreeWidgetItemSearchResultV5::Street && row->houseNumber <= 0) {
+    if (row->kind == SearchResultRow::Street && row->houseNumber <= 0) {
         const P2D grid = CoordManager::instance()->convertGeoTo2D(row->x, row->y, false);
-        if (showStreet(row->street, &grid, row->text(0) + QLatin1Char(' ') + row->text(1))) return;
-    } else if (row->kind == TreeWidgetItemSearchResultV5::Place) {
-        if (showPlace(row->id, row->text(1))) return;
+        if (showStreet(resultModel_->text(row->street), &grid,
+                       text(row, 0) + QLatin1Char(' ') + text(row, 1)))
+            return;
+    } else if (row->kind == SearchResultRow::Place) {
+        if (showPlace(row->id, text(row, 1))) return;
     }
     showPosition(row->x, row->y, name);
 }
@@ -322,23 +332,19 @@ void WinSearchV5::createLine(const StreetShape& shape, const QString& name) {
 }
 
 void WinSearchV5::slotCreatePOI() {
-    for (QTreeWidgetItem* item : lvSearchResult->selectedItems())
-        if (const TreeWidgetItemSearchResultV5* row = resultRow(item))
-            createTextPoint(row->x, row->y, displayName(row));
+    for (const SearchResultRow* row : selectedRows()) createTextPoint(row->x, row->y, displayName(row));
     GeoObjectManager::instance()->sendSigObjectListChanged();
 }
 
 void WinSearchV5::slotCreatePath() {
-    for (QTreeWidgetItem* item : lvSearchResult->selectedItems()) {
-        const TreeWidgetItemSearchResultV5* row = resultRow(item);
-        if (row && row->kind == TreeWidgetItemSearchResultV5::Street)
-            createLine(row->shape, row->text(0) + QLatin1Char(' ') + row->text(1));
-    }
+    for (const SearchResultRow* row : selectedRows())
+        if (row->kind == SearchResultRow::Street)
+            createLine(row->shape(), text(row, 0) + QLatin1Char(' ') + text(row, 1));
     GeoObjectManager::instance()->sendSigObjectListChanged();
 }
 
 void WinSearchV5::routePoint(searchpanel::RoutePoint which) {
-    const TreeWidgetItemSearchResultV5* row = resultRow(lvSearchResult->currentItem());
+    const SearchResultRow* row = resultRow(lvSearchResult->currentIndex());
     if (!row) return;
     searchpanel::setRoutePoint(which, row->x, row->y, which != searchpanel::RoutePoint::Via, this,
                                "WinSearchV5", [this] { emit sigNeedRefreshRoutingItems(); });
@@ -349,5 +355,5 @@ void WinSearchV5::slotSetRouteEnd() { routePoint(searchpanel::RoutePoint::End); 
 void WinSearchV5::slotSetRouteBetween() { routePoint(searchpanel::RoutePoint::Via); }
 
 void WinSearchV5::contextMenuEvent(QContextMenuEvent* event) {
-    if (lvSearchResult->currentItem()) contextMenu_->exec(event->globalPos());
+    if (lvSearchResult->currentIndex().isValid()) contextMenu_->exec(event->globalPos());
 }

@@ -97,12 +97,14 @@ protected:
         panel->slotSearchHouse();
         ASSERT_TRUE(panel->isSearching());
     }
-    QStringList column(int c) const {
-        QStringList out;
-        for (int i = 0; i < panel->lvSearchResult->topLevelItemCount(); ++i)
-            out << panel->lvSearchResult->topLevelItem(i)->text(c);
-        return out;
+    // The texts the list shows in a column, top to bottom, its header
+    // and its number of rows.
+    QStringList column(int c) const { return test::shownColumn(panel->lvSearchResult, c); }
+    QString header(int c) const {
+        return panel->lvSearchResult->model()->headerData(c, Qt::Horizontal).toString();
     }
+    int rows() const { return panel->lvSearchResult->model()->rowCount(); }
+    QModelIndex at(int row) const { return panel->lvSearchResult->model()->index(row, 0); }
     std::unique_ptr<WinSearchV5> panel;
     Boxes boxes;
 };
@@ -134,7 +136,7 @@ TEST_F(SearchPanelV5, TypingShowsSuggestionsReturnTakesOneTheNextSearches) {
     EXPECT_EQ(panel->pbSearchHouses->text(), QStringLiteral("Abbrechen"));
     ASSERT_TRUE(test::waitFor([&] { return !panel->isSearching(); }));
     EXPECT_EQ(panel->pbSearchHouses->text(), QStringLiteral("Suchen"));
-    EXPECT_EQ(panel->lvSearchResult->headerItem()->text(0), QStringLiteral("PLZ"));
+    EXPECT_EQ(header(0), QStringLiteral("PLZ"));
     EXPECT_TRUE(column(1).join(',').contains(QStringLiteral("Glidorf"))) << column(1).join(',').toStdString();
 
     // Typing on forgets the chosen place.
@@ -161,8 +163,8 @@ TEST_F(SearchPanelV5, SearchButtonAfterEscapeSearchesTheStreetInThePlace) {
     ASSERT_TRUE(test::waitFor([&] { return !panel->isSearching(); }));
     EXPECT_EQ(panel->leCityName->text(), QStringLiteral("Glid"));
     EXPECT_EQ(panel->leStreetname->text(), QStringLiteral("S"));
-    EXPECT_EQ(panel->lvSearchResult->headerItem()->text(0), QStringLiteral("Straße"));
-    ASSERT_GT(panel->lvSearchResult->topLevelItemCount(), 0);
+    EXPECT_EQ(header(0), QStringLiteral("Straße"));
+    ASSERT_GT(rows(), 0);
     for (const QString& street : column(0)) EXPECT_TRUE(street.startsWith(QLatin1Char('S'))) << street.toStdString();
     for (const QString& place : column(1)) EXPECT_TRUE(place.contains(QStringLiteral("Glidorf"))) << place.toStdString();
 }
@@ -192,8 +194,8 @@ TEST_F(SearchPanelV5, AddressSearchesByWhatIsTyped) {
                           {"Kleinöd", "", "PLZ", false}};
     for (const Case& c : cases) {
         searchAddress(QString::fromUtf8(c.place), QString::fromUtf8(c.street));
-        EXPECT_EQ(panel->lvSearchResult->headerItem()->text(0), QString::fromUtf8(c.header0)) << c.street;
-        EXPECT_GT(panel->lvSearchResult->topLevelItemCount(), 0) << c.street;
+        EXPECT_EQ(header(0), QString::fromUtf8(c.header0)) << c.street;
+        EXPECT_GT(rows(), 0) << c.street;
         EXPECT_EQ(panel->actionPfad_erstellen->isVisible(), c.lines) << c.street;
     }
     // The hamlet's postcode below 10000 keeps its leading zero.
@@ -224,13 +226,13 @@ TEST_F(SearchPanelV5, AddressSearchesByWhatIsTyped) {
     for (const QString& street : column(0)) EXPECT_EQ(street, QStringLiteral("Umgehung B 42"));
 }
 
-// Whether the list draws the row's text of the column whole, not elided
-// in its section.
-bool notElided(QTreeWidget* list, QTreeWidgetItem* row, int column) {
+// Whether the list draws the text of a cell whole, not elided in its
+// section.
+bool notElided(QTreeView* list, const QModelIndex& cell) {
     QStyleOptionViewItem option;
     option.initFrom(list->viewport());
-    option.rect = list->visualRect(list->indexFromItem(row, column));
-    option.text = row->text(column);
+    option.rect = list->visualRect(cell);
+    option.text = cell.data().toString();
     option.features |= QStyleOptionViewItem::HasDisplay;
     const QRect textRect = list->style()->subElementRect(QStyle::SE_ItemViewItemText, &option, list);
     const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
@@ -243,14 +245,40 @@ TEST_F(SearchPanelV5, ResultRowsAreShownWholeAtTheDefaultSize) {
     // places.
     for (const auto& [place, street] : {std::pair{"", "Hauptstr"}, {"Glidorf", ""}}) {
         searchAddress(QString::fromUtf8(place), QString::fromUtf8(street));
-        QTreeWidget* list = panel->lvSearchResult;
-        ASSERT_GT(list->topLevelItemCount(), 0) << street;
+        QTreeView* list = panel->lvSearchResult;
+        const QAbstractItemModel* model = list->model();
+        ASSERT_GT(model->rowCount(), 0) << street;
         // The first column (the street with its house number) in view.
         EXPECT_LT(list->header()->sectionViewportPosition(1), list->viewport()->width()) << street;
-        for (int i = 0; i < list->topLevelItemCount(); ++i)
-            for (int c = 0; c < list->columnCount(); ++c)
-                EXPECT_TRUE(notElided(list, list->topLevelItem(i), c)) << list->topLevelItem(i)->text(c).toStdString();
+        for (int i = 0; i < model->rowCount(); ++i)
+            for (int c = 0; c < model->columnCount(); ++c)
+                EXPECT_TRUE(notElided(list, model->index(i, c)))
+                    << model->index(i, c).data().toString().toStdString();
     }
+}
+
+// A click on a header sorts the rows by its column, a second click the
+// other way round; the selected row stays selected whatever its place.
+TEST_F(SearchPanelV5, HeaderClicksSortTheRowsAndTheSelectionKeepsItsRow) {
+    searchAddress(QStringLiteral("Glidorf"), QString());
+    ASSERT_GE(rows(), 3);
+    QStringList names = column(1);
+    std::sort(names.begin(), names.end());
+    QTreeView* list = panel->lvSearchResult;
+    QHeaderView* header = list->header();
+    const QModelIndex chosen = panel->lvSearchResult->model()->index(0, 1);
+    const QString name = chosen.data().toString();
+    list->selectionModel()->select(chosen, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    ASSERT_LT(header->sectionViewportPosition(1) + 4, header->viewport()->width());
+    const QPoint second(header->sectionViewportPosition(1) + 4, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, second);
+    EXPECT_EQ(column(1), names);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, second);
+    std::reverse(names.begin(), names.end());
+    EXPECT_EQ(column(1), names);
+    const QModelIndexList selected = list->selectionModel()->selectedRows(1);
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(selected[0].data().toString(), name);
 }
 
 TEST_F(SearchPanelV5, PoiSearchByCategoryAndName) {
@@ -261,16 +289,16 @@ TEST_F(SearchPanelV5, PoiSearchByCategoryAndName) {
     EXPECT_FALSE(panel->leSearchText->isEnabled());
     ASSERT_TRUE(test::waitFor([&] { return !panel->isSearching(); }));
     EXPECT_TRUE(panel->leSearchText->isEnabled());
-    EXPECT_EQ(panel->lvSearchResult->headerItem()->text(1), QStringLiteral("Kategorie"));
+    EXPECT_EQ(header(1), QStringLiteral("Kategorie"));
     EXPECT_EQ(column(0), QStringList{QStringLiteral("Heimatmuseum")});
 }
 
 TEST_F(SearchPanelV5, ResultsAreMarkedAndBecomeObjectsWithOneUndoStepEach) {
     searchAddress(QString(), QStringLiteral("Kirchgasse"));
-    QTreeWidget* list = panel->lvSearchResult;
-    ASSERT_GE(list->topLevelItemCount(), 1);
+    QTreeView* list = panel->lvSearchResult;
+    ASSERT_GE(rows(), 1);
     SearchMarkManager* marks = SearchMarkManager::instance();
-    list->topLevelItem(0)->setSelected(true);
+    list->selectionModel()->select(at(0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     EXPECT_EQ(marks->streetMarks.size() + marks->addressMarks.size(), 1u);
 
     GeoObjectManager* gom = GeoObjectManager::instance();
@@ -290,18 +318,17 @@ TEST_F(SearchPanelV5, ResultsAreMarkedAndBecomeObjectsWithOneUndoStepEach) {
     // The town's places: every selected row is marked.
     searchAddress(QStringLiteral("Glidorf"), QString());
     list->selectAll();
-    EXPECT_EQ(int(marks->placeMarks.size()), list->topLevelItemCount());
+    EXPECT_EQ(int(marks->placeMarks.size()), rows());
     EXPECT_TRUE(marks->streetMarks.empty());
 }
 
 TEST_F(SearchPanelV5, ShownResultsAreRememberedOnceInTheUserDatabase) {
     searchAddress(QStringLiteral("Kleinöd"), QString());
-    QTreeWidgetItem* row = panel->lvSearchResult->topLevelItem(0);
     const int before = panel->cbLastResults->count();
-    panel->slotResultDoubleClicked(row, 0);
-    panel->slotResultDoubleClicked(row, 0);
+    panel->slotResultDoubleClicked(at(0));
+    panel->slotResultDoubleClicked(at(0));
     ASSERT_EQ(panel->cbLastResults->count(), before + 1);
-    EXPECT_EQ(panel->cbLastResults->itemText(before), WinSearchV5::displayName(row));
+    EXPECT_EQ(panel->cbLastResults->itemText(before), panel->displayName(panel->resultModel()->row(at(0))));
     EXPECT_TRUE(panel->cbLastResults->itemText(before).startsWith(QStringLiteral("01067 Kleinöd")));
     const QString file = Product::getVendorDataDir() + QStringLiteral("/bookmark.dbc");
     const QStringList rows = test::sqliteRows(
@@ -322,19 +349,20 @@ TEST_F(SearchPanelV5, RoutePointsGoToTheRoutingController) {
     RoutingEngine* routing = RoutingEngine::instance();
     Path routed(7);
     routing->loadFromPath(&routed);
-    panel->lvSearchResult->setCurrentItem(panel->lvSearchResult->topLevelItem(0));
+    panel->lvSearchResult->setCurrentIndex(at(0));
     panel->actionStartRoute->trigger();
     ASSERT_EQ(routing->pointCount(), 1);
     searchAddress(QStringLiteral("Kleinöd"), QString());
-    panel->lvSearchResult->setCurrentItem(panel->lvSearchResult->topLevelItem(0));
+    panel->lvSearchResult->setCurrentIndex(at(0));
     panel->actionEndeRoute->trigger();
     ASSERT_EQ(routing->pointCount(), 2);
     searchAddress(QStringLiteral("Nordviertel"), QString());
-    panel->lvSearchResult->setCurrentItem(panel->lvSearchResult->topLevelItem(0));
+    panel->lvSearchResult->setCurrentIndex(at(0));
     panel->actionZwischenpunktRoute->trigger();
     ASSERT_EQ(routing->pointCount(), 3);
     const CoordManager* cm = CoordManager::instance();
-    const auto* row = static_cast<TreeWidgetItemSearchResultV5*>(panel->lvSearchResult->topLevelItem(0));
+    const SearchResultRow* row = panel->resultModel()->row(at(0));
+    ASSERT_NE(row, nullptr);
     const P2D via = cm->convertGeoTo2D(row->x, row->y, false);
     EXPECT_NEAR(routing->point(1)->position.x, via.x, 0.01);
     // Without local road data (the router was not started) and without an
@@ -408,36 +436,12 @@ TEST_F(SearchPanelV5, AnEmptyResultSaysWhichSearchTablesAreMissing) {
 // that a keystroke which scanned the names would show, small enough that
 // building it (a single thread, some 15 s alone) stays well inside the
 // test's time on a busy machine.
-class LargeProduct {
-public:
+struct LargeProduct {
     static constexpr int Places = 400000;
-    static LargeProduct& get() {
-        static LargeProduct product;
+    static test::ScaledTown& get() {
+        static test::ScaledTown product(Places);
         return product;
     }
-    QString folder() const { return QString::fromStdString(dir_.path()); }
-    QString error;
-    qint64 buildMs = 0;
-
-private:
-    LargeProduct() {
-        QElapsedTimer clock;
-        clock.start();
-        featuredb::OsmData data;
-        if (!featuredb::readOsmFile(test::SearchTown::get().folder() + QLatin1Char('/') +
-                                        QLatin1String(demo::kFeatureOsm),
-                                    data, &error))
-            return;
-        featuredb::BuildOptions options;
-        options.coordSystem = csGK;
-        options.zone = demo::kGKZone;
-        options.extraPlaces = Places;
-        options.madeUpNames = true;
-        if (!featuredb::buildFeatures(data, folder(), options, &error) && error.isEmpty())
-            error = QStringLiteral("failed");
-        buildMs = clock.elapsed();
-    }
-    test::TempDir dir_;
 };
 
 // Whether the condition came true while events were processed, waiting for
@@ -454,23 +458,6 @@ bool waitSleeping(Condition done, int boundMs) {
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return true;
-}
-
-// The time the threads of this process have spent so far waiting for a core
-// while they could have run (the kernel's run-queue wait, summed over the
-// threads), in nanoseconds; -1 where the kernel does not keep it.
-qint64 runQueueWaitNs() {
-    QDir tasks(QStringLiteral("/proc/self/task"));
-    if (!tasks.exists()) return -1;
-    qint64 total = 0;
-    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile stat(tasks.filePath(task) + QStringLiteral("/schedstat"));
-        if (!stat.open(QIODevice::ReadOnly)) continue;  // the thread has ended
-        const QList<QByteArray> fields = stat.readAll().simplified().split(' ');
-        if (fields.size() < 2) return -1;
-        total += fields[1].toLongLong();
-    }
-    return total;
 }
 
 // CPU time of the whole process, in nanoseconds.
@@ -496,7 +483,7 @@ struct Keystroke {
 std::vector<Keystroke> typeAndTime(QLineEdit* edit, WinFastSearchPopup* popup, const QString& text) {
     std::vector<Keystroke> times;
     for (int n = 1; n <= int(text.size()); ++n) {
-        const qint64 queued = runQueueWaitNs(), cpu = processCpuNs();
+        const qint64 queued = test::runQueueWaitNs(), cpu = processCpuNs();
         QElapsedTimer clock;
         clock.start();
         const QChar c = text.at(n - 1);
@@ -509,7 +496,7 @@ std::vector<Keystroke> typeAndTime(QLineEdit* edit, WinFastSearchPopup* popup, c
         Keystroke k;
         k.wallMs = clock.elapsed();
         k.cpuMs = (processCpuNs() - cpu) / 1000000;
-        const qint64 queuedNow = runQueueWaitNs();
+        const qint64 queuedNow = test::runQueueWaitNs();
         k.queuedMs = queued < 0 || queuedNow < 0 ? 0 : (queuedNow - queued) / 1000000;
         times.push_back(k);
     }
@@ -535,7 +522,7 @@ std::string ownText(const std::vector<Keystroke>& times) {
 // program causes is measured, not the machine's load: each keystroke's wall
 // clock less the time its threads waited for a core.
 TEST_F(SearchPanelV5, TypingARareNameOnALargeProductAnswersEveryKeystroke) {
-    LargeProduct& large = LargeProduct::get();
+    test::ScaledTown& large = LargeProduct::get();
     ASSERT_TRUE(large.error.isEmpty()) << large.error.toStdString();
     RecordProperty("product_build_ms", int(large.buildMs));
     QElapsedTimer indexes;
@@ -650,12 +637,7 @@ protected:
     static QString path() {
         return QStringLiteral("/geocode?key=K9&city=Bad%20D%C3%BCrkheim&street=a%26b%3Dc&country=&language=");
     }
-    QStringList rows() const {
-        QStringList out;
-        for (int i = 0; i < panel->lvSearchResult->topLevelItemCount(); ++i)
-            out << panel->lvSearchResult->topLevelItem(i)->text(0);
-        return out;
-    }
+    QStringList rows() const { return test::shownColumn(panel->lvSearchResult, 0); }
     std::unique_ptr<apptest::LoopbackServer> server;
     ThreadService service;
     std::unique_ptr<WinSearchV5> panel;

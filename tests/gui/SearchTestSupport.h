@@ -9,11 +9,20 @@
 #include "search/SearchEngineV6.h"
 #include "tests/gui/GuiTestSupport.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/TestData.h"
 #include "tools/demodata/DemoData.h"
+#include "tools/featuredb/FeatureDbBuilder.h"
 
+#include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
+
+#include <functional>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -80,5 +89,72 @@ inline void useOwnUserDatabase() {
 }
 
 inline void useNoFeatures() { useFeatureFolder(SearchTown::get().empty()); }
+
+// The texts a list shows in a column, top to bottom.
+inline QStringList shownColumn(const QAbstractItemView* list, int column) {
+    QStringList out;
+    const QAbstractItemModel* model = list->model();
+    for (int row = 0; row < model->rowCount(); ++row) out << model->index(row, column).data().toString();
+    return out;
+}
+
+// The demo town scaled up: `places` places added to its search tables, each
+// with a street, their names made up or given by `name` (Latin-1, by number
+// and kind: salt 0 a place, 1 a street; distinct numbers, distinct names).
+class ScaledTown {
+public:
+    explicit ScaledTown(int places, std::function<std::string(int i, int salt)> name = {}) {
+        QElapsedTimer clock;
+        clock.start();
+        featuredb::OsmData data;
+        if (!featuredb::readOsmFile(
+                SearchTown::get().folder() + QLatin1Char('/') + QLatin1String(demo::kFeatureOsm), data,
+                &error))
+            return;
+        featuredb::BuildOptions options;
+        options.coordSystem = csGK;
+        options.zone = demo::kGKZone;
+        options.extraPlaces = places;
+        options.madeUpNames = true;
+        options.extraName = std::move(name);
+        if (!featuredb::buildFeatures(data, folder(), options, &error) && error.isEmpty())
+            error = QStringLiteral("failed");
+        buildMs = clock.elapsed();
+    }
+    QString folder() const { return QString::fromStdString(dir_.path()); }
+    QString error;
+    qint64 buildMs = 0;
+
+private:
+    TempDir dir_;
+};
+
+// The time threads have spent so far waiting for a core while they could
+// have run (the kernel's run-queue wait), in nanoseconds: summed over the
+// threads of this process, or of the calling thread alone; -1 where the
+// kernel does not keep it.
+inline qint64 runQueueWaitNs(bool callingThreadOnly = false) {
+    QStringList files;
+    if (callingThreadOnly) {
+        files << QStringLiteral("/proc/thread-self/schedstat");
+    } else {
+        QDir tasks(QStringLiteral("/proc/self/task"));
+        if (!tasks.exists()) return -1;
+        for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            files << tasks.filePath(task) + QStringLiteral("/schedstat");
+    }
+    qint64 total = 0;
+    for (const QString& file : files) {
+        QFile stat(file);
+        if (!stat.open(QIODevice::ReadOnly)) {
+            if (callingThreadOnly) return -1;
+            continue;  // the thread has ended
+        }
+        const QList<QByteArray> fields = stat.readAll().simplified().split(' ');
+        if (fields.size() < 2) return -1;
+        total += fields[1].toLongLong();
+    }
+    return total;
+}
 
 }  // namespace test
