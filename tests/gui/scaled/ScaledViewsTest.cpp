@@ -242,9 +242,15 @@ protected:
         idle.reset();
         ScaledWindow::TearDown();
     }
-    // Until the extra redraws after the last change have run out.
+    // Until the extra redraws after the last change have run out and no
+    // feature cell is still loading (the idle tick draws again for those).
     bool rested() {
-        return QTest::qWaitFor([&] { return IdleLoop::countdown2D == 0 && !view->repaintPending(); }, 60000);
+        return QTest::qWaitFor(
+            [&] {
+                return IdleLoop::countdown2D == 0 && !view->repaintPending() &&
+                       !FeatureManager::instance()->needsRedraw();
+            },
+            60000);
     }
     // The part of the view that lies on the screen, in view coordinates.
     QRect shownPart() const {
