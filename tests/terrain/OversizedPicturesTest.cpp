@@ -76,14 +76,35 @@ std::vector<uint8_t> tiffClaimingHugeSize(const std::string& path) {
     return patched == 2 ? bytes : std::vector<uint8_t>{};
 }
 
+// A way of reading a picture; true when a picture came back.
+struct RefusalCase {
+    const char* what;
+    std::function<bool()> read;
+};
+
+// Each read refuses its picture without asking for a large block.
+template <size_t N>
+void expectRefusedInSmallBlocks(const RefusalCase (&cases)[N]) {
+    for (const RefusalCase& c : cases) {
+        test::AllocationWatch watch;
+        EXPECT_FALSE(c.read()) << c.what;
+        EXPECT_LT(watch.largest(), kSmallBlock) << c.what;
+    }
+}
+
+bool underThreadSanitizer() {
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+    return true;
+#endif
+#endif
+    return false;
+}
+
 }  // namespace
 
 TEST(OversizedPictures, RefusedBeforeAllocating) {
-#if defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-    GTEST_SKIP() << "the allocation watch needs the AddressSanitizer build (make test)";
-#endif
-#endif
+    if (underThreadSanitizer()) GTEST_SKIP() << "the allocation watch needs the AddressSanitizer build (make test)";
     ASSERT_TRUE(test::AllocationWatch::available()) << "needs the sanitizer build (make test)";
     test::TempDir dir;
     const std::vector<uint8_t> jpeg = jpegClaimingHugeSize();
@@ -97,11 +118,7 @@ TEST(OversizedPictures, RefusedBeforeAllocating) {
     test::writeFile(dir.file("gross.jpg"), std::string(jpeg.begin(), jpeg.end()));
     test::writeFile(dir.file("gross.png"), std::string(png.begin(), png.end()));
 
-    struct Case {
-        const char* what;
-        std::function<bool()> read;  // true when a picture came back
-    };
-    const Case cases[] = {
+    const RefusalCase cases[] = {
         {"JPEG from memory", [&] { return bool(readJpegFromMemory(jpeg.data(), jpeg.size(), true)); }},
         {"JPEG file", [&] { return bool(readJpegFile(dir.file("gross.jpg"), false)); }},
         {"JPEG file by kind", [&] { return bool(readPictureFile(dir.file("gross.jpg"), nullptr)); }},
@@ -115,31 +132,19 @@ TEST(OversizedPictures, RefusedBeforeAllocating) {
         {"TIFF from memory", [&] { return bool(readTiffFromMemory(tiff.data(), tiff.size())); }},
         {"TIFF file", [&] { return bool(readTiffPicture(dir.file("gross.tif"), true)); }},
     };
-    for (const Case& c : cases) {
-        test::AllocationWatch watch;
-        EXPECT_FALSE(c.read()) << c.what;
-        EXPECT_LT(watch.largest(), kSmallBlock) << c.what;
-    }
+    expectRefusedInSmallBlocks(cases);
 }
 
 // A TIFF of 9 rows whose directory gives 7501 samples a pixel in a strip
 // 65524 pixels wide (found by the picture fuzz target): libtiff would ask
 // for a strip buffer of 17 GB. Every reader refuses it without such a block.
 TEST(OversizedPictures, AStripOfThousandsOfSamplesIsRefusedBeforeAllocating) {
-#if defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-    GTEST_SKIP() << "the allocation watch needs the AddressSanitizer build (make test)";
-#endif
-#endif
+    if (underThreadSanitizer()) GTEST_SKIP() << "the allocation watch needs the AddressSanitizer build (make test)";
     ASSERT_TRUE(test::AllocationWatch::available()) << "needs the sanitizer build (make test)";
     const std::string path = test::dataPath("terrain/wide-strip-samples.tif");
     const std::string bytes = test::readFile(path);
     const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
-    struct Case {
-        const char* what;
-        std::function<bool()> read;  // true when a picture came back
-    };
-    const Case cases[] = {
+    const RefusalCase cases[] = {
         {"TIFF file", [&] { return bool(readTiffPicture(path, true)); }},
         {"TIFF from memory", [&] { return bool(readTiffFromMemory(data, bytes.size())); }},
         {"TIFF file by kind", [&] { return bool(readPictureFile(path, nullptr)); }},
@@ -163,9 +168,5 @@ TEST(OversizedPictures, AStripOfThousandsOfSamplesIsRefusedBeforeAllocating) {
              return loaded;
          }},
     };
-    for (const Case& c : cases) {
-        test::AllocationWatch watch;
-        EXPECT_FALSE(c.read()) << c.what;
-        EXPECT_LT(watch.largest(), kSmallBlock) << c.what;
-    }
+    expectRefusedInSmallBlocks(cases);
 }
