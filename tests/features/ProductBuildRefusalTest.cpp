@@ -118,9 +118,13 @@ ToolRun runTool(const char* program, const QStringList& args, const QString& hom
     for (const char* xdg : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
         env.insert(QLatin1String(xdg), home + QLatin1Char('/') + QLatin1String(xdg));
     // The leak checks of a sanitizer build look at the tools too, with the
-    // test programs' own list of what libraries outside the project lose.
+    // test programs' own list of what libraries outside the project lose;
+    // the thread checks likewise with their list of what uninstrumented
+    // libraries (Qt's pooled drawing threads) hand each other.
     env.insert(QStringLiteral("LSAN_OPTIONS"),
                QStringLiteral("suppressions=") + QString::fromStdString(test::dataPath("../support/lsan.supp")));
+    env.insert(QStringLiteral("TSAN_OPTIONS"),
+               QStringLiteral("suppressions=") + QString::fromStdString(test::dataPath("../support/tsan.supp")));
     p.setProcessEnvironment(env);
     if (sizeLimit > 0)
         p.setChildProcessModifier([sizeLimit] {
