@@ -222,7 +222,7 @@ void PlaceSearchResult::applyFilter(const SearchParameters* parameters) {
         IntIndex firstOfHash;
         firstOfHash.reserve(items.size());
         for (std::size_t i = 0; i < items.size(); ++i) {
-            if (!twinType(items[i].typeCode))
+            if (!twinType(items[i].typeCode) || !items[i].twinCandidate)
                 continue;
             const std::size_t h = TwinHash()(keyOf(items[i]));
             const int key = int(std::uint32_t(h ^ (h >> 32)));
