@@ -4,10 +4,11 @@
 // that the full search lists it): every typed prefix through the street
 // field as typing gives it, until the panel has its suggestions (the
 // popup), beside a plain FTS5 prefix query over UTF-8 copies of the same
-// names; and the list of the about 60,000 addresses of the streets that
-// begin with "Rue": from the click on "Suchen" until the count label shows
-// their number and the list is drawn, the number counted beforehand from
-// the FTS5 copy of the names and the addresses of each street.
+// names; and the list of the addresses of the streets of the typed prefix
+// whose addresses come nearest 60,000: from the click on "Suchen" until the
+// count label shows their number and the list is drawn, the number counted
+// beforehand from the FTS5 copy of the names and the addresses of each
+// street.
 #include <benchmark/benchmark.h>
 
 #include <sqlite3.h>
@@ -21,6 +22,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -41,7 +43,7 @@ namespace {
 
 constexpr int kScale = 1000000;
 constexpr size_t kRealNames = 30;  // typed real street names
-const char* const kListKey = "Rue";
+constexpr int kListRows = 60000;  // about, the list's rows
 
 double median(std::vector<double> v) {
     if (v.empty()) return 0;
@@ -75,6 +77,7 @@ struct PanelProduct {
     sqlite3* fts = nullptr;  // the street names, UTF-8, by their ids
     std::map<int, int> addressesOf;  // street id: its addresses
     std::vector<QString> keys;
+    QString listKey;
     int listRows = 0;
     std::unique_ptr<WinSearchV5> panel;
 
@@ -121,7 +124,13 @@ struct PanelProduct {
         for (const QString& name : typed)
             for (int n = 1; n <= std::min(6, int(name.size())); ++n) keys.push_back(name.left(n));
         keys.push_back(QStringLiteral("xq"));
-        listRows = addressesNamed(QString::fromLatin1(kListKey));
+        for (const QString& key : keys) {
+            const int rows = addressesNamed(key);
+            if (listKey.isEmpty() || std::abs(rows - kListRows) < std::abs(listRows - kListRows)) {
+                listKey = key;
+                listRows = rows;
+            }
+        }
 
         // The program's feature data and engines, as a product switch gives
         // them, and the panel in a window of its own.
@@ -145,7 +154,8 @@ struct PanelProduct {
             return;
         }
         std::fprintf(stderr, "SearchPanelBench: %s; %zu street keystrokes; \"%s\" lists %d addresses\n",
-                     SearchEngineV6::instance()->sideIndexReport().c_str(), keys.size(), kListKey, listRows);
+                     SearchEngineV6::instance()->sideIndexReport().c_str(), keys.size(), listKey.toUtf8().constData(),
+                     listRows);
         panel = std::make_unique<WinSearchV5>();
         panel->resize(400, 900);
         panel->show();
@@ -326,7 +336,7 @@ void BM_PanelWindowStreetList(benchmark::State& state) {
             const QSignalBlocker quiet(panel->leStreetname);
             panel->leStreetname->clear();
         }
-        panel->leStreetname->setText(QString::fromLatin1(kListKey));
+        panel->leStreetname->setText(t.listKey);
         if (!waitFor([&] { return panel->requestId() == 0; })) return state.SkipWithError("no suggestions");
         panel->popup()->hide();
         state.ResumeTiming();
@@ -339,9 +349,10 @@ void BM_PanelWindowStreetList(benchmark::State& state) {
         panel->lvSearchResult->viewport()->repaint();
     }
     state.counters["rows"] = double(t.listRows);
+    state.SetLabel(t.listKey.toStdString());
 }
 BENCHMARK(BM_PanelWindowStreetList)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCH_BUDGET("Search panel window, list of the about 60,000 \"Rue\" addresses from the click on Suchen, 10^6 streets",
+BENCH_BUDGET("Search panel window, list of about 60,000 addresses from the click on Suchen, 10^6 streets",
              "BM_PanelWindowStreetList", 0.200);
 
 }  // namespace
