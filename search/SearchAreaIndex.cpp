@@ -177,7 +177,9 @@ void inRankOrder(It lo, It hi, std::size_t count, std::size_t limit, RankOf rank
     const std::size_t found = std::size_t(hi - lo);
     std::size_t given = 0;
     if (found == 0 || limit == 0) return;
-    if (found * 32 < count) {
+    // Sorting the ranks found costs more than a bit per rank of the table
+    // once they are more than about a thousandth of it.
+    if (found * 1024 < count) {
         std::vector<std::uint32_t> ranks;
         ranks.reserve(found);
         for (It it = lo; it != hi; ++it) ranks.push_back(rankOf(*it));
@@ -238,7 +240,7 @@ std::string_view TextPool::text(std::uint32_t rank) const {
 
 std::size_t TextPool::bytes() const { return texts_.capacity() + textAt_.capacity() * sizeof(std::uint32_t); }
 
-void KeyedTexts::sort() {
+void KeyedTexts::sort(const std::function<void(const std::uint32_t* begin, const std::uint32_t* end)>& run) {
     const std::uint32_t n = size();
     // The keys only while sorting: a search keys the few texts it compares.
     TableText keys;
@@ -267,6 +269,13 @@ void KeyedTexts::sort() {
     });
     sorted_.resize(n);
     for (std::uint32_t i = 0; i < n; ++i) sorted_[i] = entries[i].rank;
+    if (!run) return;
+    for (std::uint32_t i = 0; i < n;) {
+        std::uint32_t j = i + 1;
+        while (j < n && entries[j].head == entries[i].head && key(entries[j].rank) == key(entries[i].rank)) ++j;
+        if (j - i > 1) run(sorted_.data() + i, sorted_.data() + j);
+        i = j;
+    }
 }
 
 void KeyedTexts::withPrefix(std::string_view prefix, std::size_t limit,
@@ -487,7 +496,24 @@ std::unique_ptr<AreaSideIndex> AreaSideIndex::build(const std::string& file, con
         x.namedTexts_.shrink();
         // From here on the rows are only read: shared with the postcodes.
         namedRead.set_value();
-        x.namedTexts_.sort();
+        // The rows that share their name and postcode with another: those
+        // of the same key with the same bytes and postcode.
+        // A mark's name ends at a NUL byte; a long run counts whole.
+        x.namedTwins_.assign(namedRows.size(), false);
+        auto shown = [&](std::uint32_t r) {
+            const std::string_view t = x.namedTexts_.text(r);
+            return t.substr(0, t.find('\0'));
+        };
+        x.namedTexts_.sort([&](const std::uint32_t* begin, const std::uint32_t* end) {
+            if (end - begin > 64) {
+                for (const std::uint32_t* a = begin; a != end; ++a) x.namedTwins_[*a] = true;
+                return;
+            }
+            for (const std::uint32_t* a = begin; a != end; ++a)
+                for (const std::uint32_t* b = a + 1; b != end; ++b)
+                    if (namedRows[*a].postcode == namedRows[*b].postcode && shown(*a) == shown(*b))
+                        x.namedTwins_[*a] = x.namedTwins_[*b] = true;
+        });
     });
     readers.emplace_back([&] {
         x.hasCoded_ = readAll(file, coded, nullptr, stop, [&](sqlite3_stmt* s) {
@@ -746,10 +772,16 @@ AreaSideIndex::Place AreaSideIndex::codedRow(std::uint32_t rank, std::string_vie
 }
 
 bool AreaSideIndex::placesNamed(const std::string& word, const std::string& pattern, std::size_t limit,
-                                const PlaceRow& row) const {
+                                const PlaceRow& row, const std::function<void(std::size_t rows)>& rows) const {
     if (!hasNamed_ || planOf(std::string(kPlaceStatement) + kNameCondition, &pattern) != namedPlan_) return false;
-    namedTexts_.withPrefix(likeKey(word), limit,
-                           [&](std::uint32_t r) { return row(named_[r], namedTexts_.text(r)); });
+    namedTexts_.withPrefix(
+        likeKey(word), limit,
+        [&](std::uint32_t r) {
+            Place p = named_[r];
+            p.twinCandidate = namedTwins_[r];
+            return row(p, namedTexts_.text(r));
+        },
+        rows);
     return true;
 }
 
@@ -1057,7 +1089,7 @@ bool AreaSideIndex::firstAreasBy(const IdRanks& ranks, std::size_t limit, const 
 }
 
 std::size_t AreaSideIndex::bytes() const {
-    return named_.bytes() + coded_.bytes() + namedTexts_.bytes() + codedTexts_.bytes() +
+    return named_.bytes() + coded_.bytes() + namedTexts_.bytes() + codedTexts_.bytes() + namedTwins_.capacity() / 8 +
            (codeOrder_.capacity() + codedRef_.capacity() + byName_.capacity()) * sizeof(std::uint32_t) +
            nameIds_.bytes() + streetTexts_.bytes() + segments_.bytes() + segmentNameIds_.bytes() + areaIds_.bytes() +
            areaText_.capacity() * sizeof(std::uint32_t) + areaRows_.bytes() +

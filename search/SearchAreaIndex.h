@@ -85,8 +85,9 @@ private:
 // Texts found by the prefix of their key, in the order they were added.
 class KeyedTexts : public TextPool {
 public:
-    // Sorts by key; only reads the texts.
-    void sort();
+    // Sorts by key; only reads the texts. run, where given, is called with
+    // every run of two or more ranks of the same key (ascending).
+    void sort(const std::function<void(const std::uint32_t* begin, const std::uint32_t* end)>& run = {});
     // Calls row with the ranks whose key begins with the prefix, ascending,
     // until it returns false or limit ranks were given; rows, where given,
     // first with the number it gives unless row stops it.
@@ -107,6 +108,10 @@ public:
     struct Place {
         int id = 0, typ = 0, postcode = 0;
         float x = 0, y = 0;
+        // False where no other row of the table has its name and postcode
+        // (it can have no twin among the rows of any search); true where
+        // one may.
+        bool twinCandidate = true;
         // The whole-number columns, in the order they are stored.
         static constexpr int kWhole = 3;
         int* whole(int c) {
@@ -142,8 +147,10 @@ public:
     // The rows of the place statement with the name condition (LIKE of the
     // pattern; word is the name typed), at most limit of them, in the
     // statement's order. False when the index cannot answer it.
-    bool placesNamed(const std::string& word, const std::string& pattern, std::size_t limit,
-                     const PlaceRow& row) const;
+    // rows, where given, first with the number of rows it gives (unless
+    // row stops them).
+    bool placesNamed(const std::string& word, const std::string& pattern, std::size_t limit, const PlaceRow& row,
+                     const std::function<void(std::size_t rows)>& rows = {}) const;
     // The same with the condition "PLZ BETWEEN low AND high".
     bool placesInRange(int low, int high, std::size_t limit, const PlaceRow& row) const;
     // The rows of the street-name statement; rows, where given, first with
@@ -236,6 +243,8 @@ private:
     sqlite3* db_ = nullptr;
     PackedRows<Place> named_, coded_;
     KeyedTexts namedTexts_;
+    // Of each place row: whether another row has its name and postcode.
+    std::vector<bool> namedTwins_;
     TextPool codedTexts_;
     // The ranks of the postcode statement by postcode, then rank.
     Table<std::uint32_t> codeOrder_;

@@ -171,8 +171,10 @@ SearchEngine::Outcome SearchEngine::doSearchPlace(const SearchRequest& r) {
         // The level names once per search: the marks share them.
         QString levels[6];
         for (int t = 1; t < 6; ++t) levels[t] = levelName(t);
-        auto mark = [&](int id, std::string_view text, int typ, int postcode, float x, float y) {
+        auto mark = [&](int id, std::string_view text, int typ, int postcode, float x, float y,
+                        bool twinCandidate = true) {
             SearchMark& m = holder->addItem(text);
+            m.twinCandidate = twinCandidate;
             m.id = id;
             m.type = 1;
             m.typeCode = typ;
@@ -185,12 +187,13 @@ SearchEngine::Outcome SearchEngine::doSearchPlace(const SearchRequest& r) {
         // The side index answers a name alone or a postcode range alone.
         const search::AreaSideIndex* side = collation || cells ? nullptr : ensureSideIndex();
         auto sideRow = [&](const search::AreaSideIndex::Place& row, std::string_view text) {
-            mark(row.id, text, row.typ, row.postcode, row.x, row.y);
+            mark(row.id, text, row.typ, row.postcode, row.x, row.y, row.twinCandidate);
             return !abort_.load();
         };
         bool ran = false;
         if (side && !name.empty() && !hasPostcode)
-            ran = side->placesNamed(name, q.words.front(), kRowLimit + 1, sideRow);
+            ran = side->placesNamed(name, q.words.front(), kRowLimit + 1, sideRow,
+                                    [&](std::size_t rows) { holder->items.reserve(rows); });
         else if (side && name.empty() && hasPostcode)
             ran = side->placesInRange(low, high, kRowLimit + 1, sideRow);
         if (!ran)

@@ -185,18 +185,6 @@ void PlaceSearchResult::applyFilter(const SearchParameters* parameters) {
     std::unordered_map<int, int> postcodeOf;
     for (const auto& p : postcodes)
         postcodeOf.emplace(p->areaId, p->postcode);
-    for (auto& item : items) {
-        item.placeText.clear();
-        if (item.areaId <= 0)
-            continue;
-        const auto a = areaOf.find(item.areaId);
-        if (a == areaOf.end())
-            continue;
-        item.placeText = a->second->name;
-        const auto p = postcodeOf.find(item.areaId);
-        if (p != postcodeOf.end())
-            item.postcode = p->second;
-    }
     // A municipality or part of one goes when another part of a
     // municipality (or a mark of type 4444) has its name and postcode. From
     // the last mark to the first, each against the marks still there: the
@@ -215,20 +203,41 @@ void PlaceSearchResult::applyFilter(const SearchParameters* parameters) {
     };
     auto keyOf = [](const SearchMark& m) { return TwinKey{m.postcode, std::string_view(m.name)}; };
     // Only marks whose key's hash another mark shares can be twins: the
-    // keys of those alone are compared.
+    // keys of those alone are compared. In the same walk as the areas (a
+    // mark's postcode is its area's from here on).
     auto twinType = [](int type) { return type == 4 || type == 5 || type == 4444; };
     std::vector<std::uint8_t> shared(items.size(), 0);
+    bool anyShared = false;
     {
-        IntIndex firstOfHash;
-        firstOfHash.reserve(items.size());
+        IntIndex firstOfHash;  // made with the first mark that may have a twin
         for (std::size_t i = 0; i < items.size(); ++i) {
-            if (!twinType(items[i].typeCode))
+            SearchMark& item = items[i];
+            item.placeText.clear();
+            if (item.areaId > 0) {
+                const auto a = areaOf.find(item.areaId);
+                if (a != areaOf.end()) {
+                    item.placeText = a->second->name;
+                    const auto p = postcodeOf.find(item.areaId);
+                    if (p != postcodeOf.end())
+                        item.postcode = p->second;
+                }
+            }
+            if (!twinType(item.typeCode) || !item.twinCandidate)
                 continue;
-            const std::size_t h = TwinHash()(keyOf(items[i]));
+            if (firstOfHash.size() == 0)
+                firstOfHash.reserve(items.size() - i);
+            const std::size_t h = TwinHash()(keyOf(item));
             const int key = int(std::uint32_t(h ^ (h >> 32)));
-            if (!firstOfHash.insert(key, std::uint32_t(i)))
+            if (!firstOfHash.insert(key, std::uint32_t(i))) {
                 shared[i] = shared[std::size_t(firstOfHash.find(key))] = 1;
+                anyShared = true;
+            }
         }
+    }
+    if (!anyShared) {
+        postcodes.clear();
+        areas.clear();
+        return;
     }
     std::unordered_map<TwinKey, int, TwinHash> partners;
     for (std::size_t i = 0; i < items.size(); ++i) {

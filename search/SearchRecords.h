@@ -116,6 +116,9 @@ struct SearchMark {
     double x = 0.0;
     double y = 0.0;
     int typeCode = 0;
+    // False where the mark can have no twin (no other place has its name
+    // and postcode); the filter compares only the others.
+    bool twinCandidate = true;
 
     QString nameText() const { return QString::fromLatin1(name); }
     // The postcode as digits, "" for none.

@@ -18,6 +18,7 @@
 // measured too, and their memory together.
 #include <benchmark/benchmark.h>
 
+#include "bench/search/RecombinedNames.h"
 #include "bench/support/BenchSupport.h"
 
 #include <sqlite3.h>
@@ -58,10 +59,6 @@ double median(std::vector<double> v) {
 
 bool exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 
-// The shared OSM extract, where there is one.
-QString copenhagen() {
-    return QString::fromStdString(bench::osmExtract("copenhagen.osm.pbf", "the searches run on the demo town's names"));
-}
 
 // Every n-th of the names, for about count of them.
 std::vector<QString> spread(std::vector<QString> names, size_t count) {
@@ -100,58 +97,6 @@ public:
     }
 };
 
-// The scale-up's names: the real names of the data recombined, so that
-// they share their first words and letters as a country's list does
-// ("Nørre Istedgade", "Lille Vesterbrogade 3"). A fixed scramble of the
-// number (the seed) picks a leading word and a real name; numbers beyond
-// their pairs add a count. Distinct numbers below 2^20 give distinct names.
-class RecombinedNames {
-public:
-    explicit RecombinedNames(const featuredb::OsmData& data) {
-        std::set<std::string> streets, places, leading;
-        auto latin1 = [](const std::string& utf8) {
-            return QString::fromUtf8(utf8.c_str()).simplified().toLatin1().toStdString();
-        };
-        for (const featuredb::OsmWay& w : data.ways) {
-            const auto name = w.tags.find("name");
-            if (!featuredb::streetTypeOf(w.tags) || name == w.tags.end()) continue;
-            const std::string n = latin1(name->second);
-            if (n.empty()) continue;
-            streets.insert(n);
-            if (const size_t blank = n.find(' '); blank != std::string::npos && blank > 1) leading.insert(n.substr(0, blank));
-        }
-        for (const auto& [id, n] : data.nodes) {
-            const auto place = n.tags.find("place"), name = n.tags.find("name");
-            if (place != n.tags.end() && name != n.tags.end() && !latin1(name->second).empty())
-                places.insert(latin1(name->second));
-        }
-        for (const char* w : {"N\xF8rre", "Vester", "\xD8ster", "S\xF8nder", "Ny", "Gammel", "Lille", "Store", "Sankt",
-                              "Nord", "Alte", "Neue", "Obere", "Untere", "Kleine", "Gro\xDF" "e", "Hinter", "Am", "Rue",
-                              "Avenue", "Chemin"})
-            leading.insert(w);
-        leading_.assign(leading.begin(), leading.end());
-        streets_.assign(streets.begin(), streets.end());
-        places_.assign(places.begin(), places.end());
-        for (const std::string& s : streets_) places_.push_back(s.substr(0, s.find(' ')));
-        std::sort(places_.begin(), places_.end());
-        places_.erase(std::unique(places_.begin(), places_.end()), places_.end());
-    }
-    // salt 0: a place, 1: a street.
-    std::string name(int i, int salt) const {
-        const std::vector<std::string>& base = salt ? streets_ : places_;
-        if (base.empty() || leading_.empty()) return featuredb::madeUpName(i, salt);
-        const std::uint32_t j = (std::uint32_t(i) * 797161u + (salt ? 524309u : 12345u)) & 0xFFFFFu;
-        const std::uint32_t a = j % std::uint32_t(leading_.size()), rest = j / std::uint32_t(leading_.size());
-        const std::uint32_t b = rest % std::uint32_t(base.size()), count = rest / std::uint32_t(base.size());
-        std::string out = leading_[a] + " " + base[b];
-        if (count) out += " " + std::to_string(count + 1);
-        return out;
-    }
-
-private:
-    std::vector<std::string> leading_, streets_, places_;
-};
-
 struct Scaled {
     QTemporaryDir dir;
     std::unique_ptr<FeatureManager> features;
@@ -171,34 +116,13 @@ struct Scaled {
         featuredb::OsmData data;
         featuredb::BuildOptions build;
         QString e;
-        const QString real = copenhagen();
-        if (!real.isEmpty()) {
-            if (!featuredb::readOsmFile(real, data, &e)) {
-                error = "Copenhagen: " + e.toStdString();
-                return;
-            }
-            // The extract cuts ways at its border: keep the nodes it has.
-            for (featuredb::OsmWay& w : data.ways)
-                w.nodes.erase(std::remove_if(w.nodes.begin(), w.nodes.end(),
-                                             [&](std::int64_t n) { return !data.nodes.count(n); }),
-                              w.nodes.end());
-            build.coordSystem = csGK;
-            build.zone = 4;
-        } else {
-            QTemporaryDir town;
-            demo::Options options;
-            options.size = 64;
-            if (!demo::writeFeatureFiles(town.path(), options, &e) ||
-                !featuredb::readOsmFile(town.path() + QLatin1Char('/') + QLatin1String(demo::kFeatureOsm), data, &e)) {
-                error = "demo town: " + e.toStdString();
-                return;
-            }
-            build.coordSystem = csGK;
-            build.zone = demo::kGKZone;
+        if (!bench::readScaleUpData(data, build, &e)) {
+            error = e.toStdString();
+            return;
         }
         build.extraPlaces = kScale;
         build.madeUpNames = true;
-        const RecombinedNames recombined(data);
+        const bench::RecombinedNames recombined(data);
         build.extraName = [&recombined](int i, int salt) { return recombined.name(i, salt); };
         try {
             if (!featuredb::buildFeatures(data, dir.path(), build, &e)) {

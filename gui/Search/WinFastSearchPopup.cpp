@@ -10,7 +10,7 @@
 
 namespace {
 
-void setLook(QWidget* w, bool highlighted) {
+void paintLook(QWidget* w, bool highlighted) {
     QPalette p = w->palette();
     p.setColor(QPalette::Window, highlighted ? QColor(Qt::blue) : QColor(Qt::white));
     p.setColor(QPalette::WindowText, highlighted ? QColor(Qt::white) : QColor(Qt::black));
@@ -58,16 +58,23 @@ QString fastsearch::boldPart(const QString& text, qsizetype start, qsizetype len
 WinFastSearchLabel::WinFastSearchLabel(QWidget* parent) : QLabel(parent) {
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setAutoFillBackground(true);
-    setLook(this, false);
+    paintLook(this, false);
     setTextFormat(Qt::RichText);
+}
+
+// The palette set only when the look changes.
+void WinFastSearchLabel::setLook(bool highlighted) {
+    if (highlighted == highlighted_) return;
+    highlighted_ = highlighted;
+    paintLook(this, highlighted);
 }
 
 void WinFastSearchLabel::setSelected(bool on) {
     selected_ = on;
-    setLook(this, on);
+    setLook(on);
 }
 
-void WinFastSearchLabel::setHighlighted(bool on) { setLook(this, on); }
+void WinFastSearchLabel::setHighlighted(bool on) { setLook(on); }
 
 // One click takes the entry.
 void WinFastSearchLabel::mousePressEvent(QMouseEvent*) {
@@ -123,7 +130,9 @@ WinFastSearchPopup::~WinFastSearchPopup() = default;
 void WinFastSearchPopup::clear() {
     for (WinFastSearchLabel* e : entries_) {
         listLayout_->removeWidget(e);
-        delete e;
+        e->hide();
+        e->setSelected(false);
+        spare_.push_back(e);
     }
     entries_.clear();
 }
@@ -133,14 +142,20 @@ WinFastSearchLabel* WinFastSearchPopup::entry(int index) const {
 }
 
 void WinFastSearchPopup::addEntry(int id, const QString& richText, const QString& plainText) {
-    auto* label = new WinFastSearchLabel(list_);
-    label->setFocusPolicy(Qt::ClickFocus);
-    label->setFixedHeight(EntryPitch - listLayout_->spacing());
-    connect(label, &WinFastSearchLabel::onSelected, this, &WinFastSearchPopup::slotLabelSelected);
-    connect(label, &WinFastSearchLabel::onHardSelect, this, &WinFastSearchPopup::slotLabelHardSelected);
-    connect(label, &WinFastSearchLabel::onSelectNext, this, &WinFastSearchPopup::selectNext);
-    connect(label, &WinFastSearchLabel::onSelectPrevious, this, &WinFastSearchPopup::selectPrevious);
-    connect(label, &WinFastSearchLabel::onEscape, this, &QWidget::hide);
+    WinFastSearchLabel* label = nullptr;
+    if (!spare_.empty()) {
+        label = spare_.back();
+        spare_.pop_back();
+    } else {
+        label = new WinFastSearchLabel(list_);
+        label->setFocusPolicy(Qt::ClickFocus);
+        label->setFixedHeight(EntryPitch - listLayout_->spacing());
+        connect(label, &WinFastSearchLabel::onSelected, this, &WinFastSearchPopup::slotLabelSelected);
+        connect(label, &WinFastSearchLabel::onHardSelect, this, &WinFastSearchPopup::slotLabelHardSelected);
+        connect(label, &WinFastSearchLabel::onSelectNext, this, &WinFastSearchPopup::selectNext);
+        connect(label, &WinFastSearchLabel::onSelectPrevious, this, &WinFastSearchPopup::selectPrevious);
+        connect(label, &WinFastSearchLabel::onEscape, this, &QWidget::hide);
+    }
     label->setText(fastsearch::richDocument(richText));
     label->setPlainText(plainText);
     label->setId(id);

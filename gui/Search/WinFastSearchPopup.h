@@ -54,7 +54,10 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
+    void setLook(bool highlighted);
+
     bool selected_ = false;
+    bool highlighted_ = false;  // the look shown
     QString plainText_;
     int id_ = 0;
 };
@@ -116,6 +119,9 @@ private:
     QString searchText_;
     QVBoxLayout* listLayout_ = nullptr;
     std::vector<WinFastSearchLabel*> entries_;
+    // Entries of earlier answers, hidden, out of the layout: the next
+    // answers' entries (an answer comes with every typed letter).
+    std::vector<WinFastSearchLabel*> spare_;
     WinFastSearchPopupList* list_ = nullptr;
     int selected_ = -1;
 };

@@ -188,7 +188,7 @@ void WinSearchV2::slotSearchCity() {
         unsetWaitCursor();
         return;
     }
-    searchpanel::beginSearch(lvSearchResult, lbResultcount, tr("%n Treffer", nullptr, 0), true);
+    searchpanel::beginSearch(lvSearchResult, lbResultcount, tr("%Ln Treffer", nullptr, 0), true);
     requestId_ = 0;
     SearchParameters* parameters = buildSearchParameters();
     busy_ = true;
@@ -213,7 +213,7 @@ void WinSearchV2::slotSearchHouse() {
             tr("Bitte geben Sie mindestens einen Ortsnamen bzw. PLZ oder einen Straßennamen ein!"));
         return;
     }
-    searchpanel::beginSearch(lvSearchResult, lbResultcount, tr("%n Treffer", nullptr, 0), false);
+    searchpanel::beginSearch(lvSearchResult, lbResultcount, tr("%Ln Treffer", nullptr, 0), false);
     requestId_ = 0;
     SearchParameters* parameters = buildSearchParameters();
     busy_ = true;
@@ -274,7 +274,7 @@ bool WinSearchV2::collect() {
         lvSearchResult->setColumnCount(0);
         if (result->count() > 0 && !result->aborted) {
             lvSearchResult->setHeaderLabels({tr("PLZ"), tr("Name"), tr("Ort"), tr("Kategorie")});
-            lbResultcount->setText(tr("%n Treffer", nullptr, result->count()));
+            lbResultcount->setText(tr("%Ln Treffer", nullptr, result->count()));
             for (const auto& mark : result->items) {
                 auto* row = new TreeWidgetItemSearchResult(lvSearchResult);
                 row->type = mark.type;
@@ -304,7 +304,7 @@ bool WinSearchV2::collect() {
         lvSearchResult->setColumnCount(0);
         if (result->count() > 0 && !result->aborted) {
             lvSearchResult->setHeaderLabels({tr("Straße"), tr("Haus Nr."), tr("PLZ"), tr("Ort")});
-            lbResultcount->setText(tr("%n Treffer", nullptr, result->count()));
+            lbResultcount->setText(tr("%Ln Treffer", nullptr, result->count()));
             for (const auto& item : result->items) {
                 auto* row = new TreeWidgetItemSearchResult(lvSearchResult);
                 row->type = TreeWidgetItemSearchResult::Street;

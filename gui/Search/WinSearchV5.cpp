@@ -410,7 +410,7 @@ void WinSearchV5::slotSearchHouse() {
         return;
     }
     searchpanel::beginSearch(
-        lvSearchResult, [this] { clearList(); }, lbResultcount, tr("%n Treffer", nullptr, 0), false);
+        lvSearchResult, [this] { clearList(); }, lbResultcount, tr("%Ln Treffer", nullptr, 0), false);
     engine()->cancel(int(requestId_));
     requestId_ = 0;
     searching_ = true;
@@ -445,7 +445,7 @@ void WinSearchV5::slotSearchCity() {
         return;
     }
     searchpanel::beginSearch(
-        lvSearchResult, [this] { clearList(); }, lbResultcount, tr("%n Treffer", nullptr, 0), true);
+        lvSearchResult, [this] { clearList(); }, lbResultcount, tr("%Ln Treffer", nullptr, 0), true);
     engine()->cancel(int(requestId_));
     requestId_ = 0;
     searching_ = true;
@@ -563,7 +563,7 @@ bool WinSearchV5::collect(int type, unsigned id) {
 
 void WinSearchV5::finishList(const QStringList& headers, SearchResultRows rows, int count) {
     showRows(headers, std::move(rows));
-    lbResultcount->setText(tr("%n Treffer", nullptr, count));
+    lbResultcount->setText(tr("%Ln Treffer", nullptr, count));
     // The header shows the order (quietly: the view would sort once more).
     {
         const QSignalBlocker quiet(lvSearchResult->header());
@@ -595,7 +595,7 @@ void WinSearchV5::searchAddressOnline() {
         return;
     }
     const QString street = leStreetname->text(), place = leCityName->text(), country = leCountry->text();
-    lbResultcount->setText(tr("%n Treffer", nullptr, 0));
+    lbResultcount->setText(tr("%Ln Treffer", nullptr, 0));
     clearList();
     onlineResults_.clear();
     LCRemoteService* service = LCRegistry::instance().getRemoteService();
@@ -635,7 +635,7 @@ void WinSearchV5::searchAddressOnline() {
     const int n = int(onlineResults_.size());
     if (n == 1) showPosition(onlineResults_[0].longitude, onlineResults_[0].latitude, place);
     if (n >= 1) {
-        lbResultcount->setText(tr("%n Treffer", nullptr, n));
+        lbResultcount->setText(tr("%Ln Treffer", nullptr, n));
         lvSearchResult->setEnabled(true);
         // Rows of no kind: shown on the map by a double click, not selected.
         SearchResultRows rows(onlineResults_.size());

@@ -377,3 +377,57 @@ TEST(FeatureDbBuild, AFailedBuildLeavesTheProductsFilesAsTheyWereAndNoneOfItsOwn
         EXPECT_EQ(filesBelow(dir.path()), before);
     }
 }
+
+// The product's postcode length is that of the longest postcode its data
+// writes, leading zeros counted: a Danish extract's four digits stay four
+// (shown as "1050", not "01050"), a German one's "01067" makes five; data
+// without postcodes leaves the key out (older products without it read as
+// five digits), and the scale-up's five-digit postcodes count too.
+TEST(FeatureDbBuild, ThePostcodeLengthIsTheDatasOwn) {
+    const struct {
+        const char* what;
+        std::vector<std::string> postcodes;  // one place each, "" for none
+        int extraPlaces;
+        int length;  // 0: no PLZLEN key
+    } cases[] = {
+        {"Danish, one a list", {"1050", "2100;2200", ""}, 0, 4},
+        {"German, a leading zero", {"12345", "01067"}, 0, 5},
+        {"a part that is no number is not counted", {"1050;DK-12345", " 2100 "}, 0, 4},
+        {"none", {"", ""}, 0, 0},
+        {"scaled up", {"1050"}, 10, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        featuredb::OsmData data;
+        std::int64_t id = 1;
+        for (const std::string& code : c.postcodes) {
+            featuredb::Tags tags{{"place", "village"}, {"name", "By " + std::to_string(id)}};
+            if (!code.empty()) tags["addr:postcode"] = code;
+            featuredb::OsmNode node;
+            node.id = id;
+            node.lon = 12.5 + 0.01 * double(id);
+            node.lat = 55.6;
+            node.tags = std::move(tags);
+            data.nodes.add(std::move(node));
+            ++id;
+        }
+        data.nodes.finish();
+        featuredb::BuildOptions options;
+        options.extraPlaces = c.extraPlaces;
+        options.madeUpNames = c.extraPlaces > 0;
+        QString error;
+        ASSERT_TRUE(featuredb::gridForData(data, options.coordSystem, options.zone, &error)) << error.toStdString();
+        test::TempDir dir;
+        const QString folder = QString::fromStdString(dir.path());
+        ASSERT_TRUE(featuredb::buildFeatures(data, folder, options, &error)) << error.toStdString();
+        const std::string config = test::readFile(dir.path() + "/features/features.cfg");
+        if (c.length == 0)
+            EXPECT_EQ(config.find("PLZLEN"), std::string::npos) << config;
+        else
+            EXPECT_NE(config.find("PLZLEN\n" + std::to_string(c.length) + "\n"), std::string::npos) << config;
+        FeatureManager product(false);
+        product.setDataFolder(folder);
+        ASSERT_TRUE(product.readConfig());
+        EXPECT_EQ(product.postcodeLength(), c.length == 0 ? 5 : c.length);
+    }
+}

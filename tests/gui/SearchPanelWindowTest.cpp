@@ -16,6 +16,7 @@
 
 #include <QElapsedTimer>
 #include <QHeaderView>
+#include <QLocale>
 #include <QScrollBar>
 #include <QTest>
 
@@ -155,10 +156,11 @@ private:
     WinSearchV5* panel_;
 };
 
-// A street search with 60,000 hits: the list with their true count is shown
-// within 200 ms of the engine's answer, in the order of their names, scrolls
-// to its last row at once, and a double click on that row shows it on the
-// map and remembers it.
+// A street search with 60,000 hits: the list with their true count (in the
+// locale's digit grouping) is shown soon after the click on "Suchen" (the
+// engine's search and the list's filling together), in the order of their
+// names, scrolls to its last row at once, and a double click on that row
+// shows it on the map and remembers it.
 TEST_F(SearchPanelWindow, SixtyThousandStreetsAreListedAtOnceAndScrollToTheLast) {
     RueTown& town = RueTown::get();
     ASSERT_TRUE(town.error.isEmpty()) << town.error.toStdString();
@@ -180,19 +182,28 @@ TEST_F(SearchPanelWindow, SixtyThousandStreetsAreListedAtOnceAndScrollToTheLast)
     panel->leStreetname->setText(QStringLiteral("Rue"));
     panel->popup()->hide();
 
+    // The count as a German user reads it, whatever the test's locale.
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const QString count = QStringLiteral("60.000 Treffer");
+
     AnswerClock answer(panel);
-    panel->slotSearchHouse();
+    OwnClock click;
+    click.start();
+    QTest::mouseClick(panel->pbSearchHouses, Qt::LeftButton);
     ASSERT_TRUE(panel->isSearching());
-    ASSERT_TRUE(test::waitFor([&] { return !panel->isSearching(); }, 600000));
+    ASSERT_TRUE(test::waitFor([&] { return !panel->isSearching() && panel->lbResultcount->text() == count; }, 600000))
+        << panel->lbResultcount->text().toStdString();
     QTreeView* list = panel->lvSearchResult;
     list->viewport()->repaint();
+    const qint64 clickMs = click.ownMs(), clickWallMs = click.wallMs();
+    QLocale::setDefault(before);
     ASSERT_TRUE(answer.clock.isValid());
     const qint64 shownMs = answer.clock.ownMs(), shownWallMs = answer.clock.wallMs();
 
     const QAbstractItemModel* model = list->model();
     ASSERT_EQ(model->rowCount(), RueTown::Streets)
         << test::shownColumn(list, 0).join(QLatin1Char(',')).left(300).toStdString();
-    EXPECT_EQ(panel->lbResultcount->text(), QStringLiteral("%1 Treffer").arg(RueTown::Streets));
     EXPECT_EQ(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Straße"));
     // Every street once, in the order of the names.
     QStringList streets;
@@ -218,13 +229,20 @@ TEST_F(SearchPanelWindow, SixtyThousandStreetsAreListedAtOnceAndScrollToTheLast)
     EXPECT_EQ(last.data().toString(), RueTown::street(RueTown::Streets - 1));
     EXPECT_EQ(last.siblingAtColumn(1).data().toString(), place);
 
+    RecordProperty("click_ms", int(clickMs));
+    RecordProperty("click_wall_ms", int(clickWallMs));
     RecordProperty("shown_ms", int(shownMs));
     RecordProperty("shown_wall_ms", int(shownWallMs));
     RecordProperty("scroll_ms", int(scrollMs));
     std::printf(
-        "%d rows shown %lld ms after the answer (wall clock %lld ms), scrolled to the last in %lld ms\n",
-        RueTown::Streets, static_cast<long long>(shownMs), static_cast<long long>(shownWallMs),
-        static_cast<long long>(scrollMs));
+        "%d rows shown %lld ms after the click (wall clock %lld ms), %lld ms after the answer (wall clock %lld "
+        "ms), scrolled to the last in %lld ms\n",
+        RueTown::Streets, static_cast<long long>(clickMs), static_cast<long long>(clickWallMs),
+        static_cast<long long>(shownMs), static_cast<long long>(shownWallMs), static_cast<long long>(scrollMs));
+    // The optimised build holds the list to 200 ms from the click (its
+    // benchmark); this sanitised debug build takes several times longer.
+    constexpr qint64 kClickBoundMs = 3000;
+    EXPECT_LT(clickMs, kClickBoundMs) << "wall clock " << clickWallMs << " ms";
     EXPECT_LT(shownMs, 200) << "wall clock " << shownWallMs << " ms";
     EXPECT_LT(scrollMs, 200);
 

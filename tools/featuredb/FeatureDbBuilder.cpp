@@ -978,6 +978,10 @@ static bool writeFeatureFiles(const OsmData& data, const QString& productFolder,
     cfg += "MAXCACHED\n500\nDEFLEVEL\n" + std::to_string(defLevel) + "\n";
     cfg += "STREETNAMELEVEL\n" + std::to_string(std::max(0, defLevel - 1)) + "\n";
     cfg += "POIMINLEVEL\n" + std::to_string(std::max(0, defLevel - 2)) + "\n";
+    // The postcodes as the data writes them: without any, the reader's
+    // default of five digits stands.
+    if (const int digits = postcodeLengthOf(data, options.extraPlaces); digits > 0)
+        cfg += "PLZLEN\n" + std::to_string(digits) + "\n";
     cfg += "CITYMAXLEVEL\n" + std::to_string(defLevel) + "\nCITYLEVELS\nBEGIN\n";
     for (int level = 0; level <= defLevel; ++level)
         cfg += std::to_string(std::clamp(level - defLevel + 6, 2, 5)) + "\n";

@@ -333,6 +333,12 @@ bool writeAreaIndexes(SQLiteConnection* db);
 P2D extraPlaceAt(int i, const BBox2D& root);
 int extraPostcode(int i);
 
+// The digits of the longest postcode the data's addresses and places give
+// (as written there, leading zeros counted) and the scale-up's; 0 when
+// there is none. It is the product's postcode length, with which postcodes
+// are shown and typed ones read.
+int postcodeLengthOf(const OsmData& data, int extraPlaces);
+
 // The options' scale-up, worked out once for both databases.
 std::vector<ExtraPlace> extraPlacesOf(const BBox2D& root, const BuildOptions& options,
                                       const std::function<std::uint32_t(const P2D&)>& treeIdOf);

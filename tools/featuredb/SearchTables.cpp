@@ -366,6 +366,22 @@ P2D extraPlaceAt(int i, const BBox2D& root) {
 
 int extraPostcode(int i) { return 20000 + i % 70000; }
 
+int postcodeLengthOf(const OsmData& data, int extraPlaces) {
+    int longest = extraPlaces > 0 ? int(std::to_string(extraPostcode(extraPlaces - 1)).size()) : 0;
+    for (const OsmNode& n : data.nodes.tagged()) {
+        const std::string text = tagOf(n.tags, "addr:postcode");
+        if (text.empty()) continue;
+        // As postcodesOf reads the list: the parts that are numbers, with
+        // their leading zeros ("01067" is five digits, "1050" four).
+        for (const QString& part : QString::fromStdString(text).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const QString code = part.trimmed();
+            bool ok = false;
+            if (code.toInt(&ok) >= 0 && ok) longest = std::max(longest, int(code.size()));
+        }
+    }
+    return std::min(longest, 9);
+}
+
 std::vector<ExtraPlace> extraPlacesOf(const BBox2D& root, const BuildOptions& options,
                                       const std::function<std::uint32_t(const P2D&)>& treeIdOf) {
     std::vector<ExtraPlace> extra(size_t(std::max(options.extraPlaces, 0)));
