@@ -809,9 +809,9 @@ void Viewer2D::paintGL() {
     const int w = deviceWidth(), h = deviceHeight();
     OverlayFrame::setScreenPixelRatio(devicePixelRatioF());
     if (display->windowWidth != w || display->windowHeight != h) display->setResolution(w, h);
+    Camera copy = display->camera;
+    copy.setResolution(w, h);
     if (redraw_) {
-        Camera copy = display->camera;
-        copy.setResolution(w, h);
         redraw_->cameraChanged(copy);
         redraw_->redraw();
     } else {
@@ -822,6 +822,12 @@ void Viewer2D::paintGL() {
     drawToolOverlays();
     // The grid's labels of this frame may have moved the attribution's place.
     placeAttribution();
+    // A frame that read its textures at once still counts the nodes its
+    // camera pass found without one as loading: a second camera pass, once
+    // the frame is drawn, tells whether anything is really missing (a finer
+    // level that splits now), else no further frame is asked for.
+    if (redraw_ && mediator_ && mediator_->readTexturesAtOnce && mediator_->isIncomplete())
+        mediator_->cameraChanged(copy);
 }
 
 void Viewer2D::drawToolOverlays() {
@@ -958,7 +964,15 @@ bool Viewer2D::showGpsFix(double x, double y, bool moveMarker, bool centre) {
             moved = true;
         }
     }
-    if (moved) slotProcessPaintGL();
+    if (moved) {
+        // A fix far from the last one (the receiver's fixes may lie hundreds
+        // of metres apart) brings new map into view: its frame reads those
+        // textures before it draws, so that it shows the place whole and
+        // the idle tick has nothing left to draw until the next fix.
+        if (mediator_) mediator_->readTexturesAtOnce = true;
+        slotProcessPaintGL();
+        if (mediator_) mediator_->readTexturesAtOnce = false;
+    }
     return moved;
 }
 
