@@ -30,6 +30,7 @@
 #include "app/VersionControl.h"
 #include "coords/CoordManager.h"
 #include "features/FeatureDrawable.h"
+#include "features/FeatureManager.h"
 #include "gui/Photos/WinImageviewer.h"
 #include "gui/Views/Win2D.h"
 #include "photos/Diashow.h"
@@ -967,10 +968,14 @@ bool Viewer2D::showGpsFix(double x, double y, bool moveMarker, bool centre) {
     if (moved) {
         // A fix far from the last one (the receiver's fixes may lie hundreds
         // of metres apart) brings new map into view: its frame reads those
-        // textures before it draws, so that it shows the place whole and
-        // the idle tick has nothing left to draw until the next fix.
+        // textures and feature cells before it draws, so that it shows the
+        // place whole and the idle tick has nothing left to draw until the
+        // next fix.
+        FeatureManager* features = FeatureManager::instance();
         if (mediator_) mediator_->readTexturesAtOnce = true;
+        features->setReadCellsAtOnce(true);
         slotProcessPaintGL();
+        features->setReadCellsAtOnce(false);
         if (mediator_) mediator_->readTexturesAtOnce = false;
     }
     return moved;
