@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The program following the GPS mouse of `make gps-demo` at street scale
 # against a redraw a second: generates the demo installation in a temporary
-# folder (with its own home), plays the demo tour's NMEA recording on COM1
+# folder (with its own home, at the size make run uses), plays the demo tour's NMEA recording on COM1
 # with nmea-replay (one fix a second; its fixes lie 400-500 m apart), starts
 # the program there with GLIDORA_TEST_GPS_FOLLOW (glidora/GpsFollowHook.h:
 # the main window's GPS window follows the fixes, then the map is moved by an
@@ -39,7 +39,7 @@ trap cleanup EXIT
 export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share \
        XDG_CACHE_HOME=$work/home/.cache
 mkdir -p "$HOME"
-ASAN_OPTIONS=detect_leaks=0 "$generator" --size 512 "$work/demo" >"$work/generator.log" 2>&1 ||
+ASAN_OPTIONS=detect_leaks=0 "$generator" "$work/demo" >"$work/generator.log" 2>&1 ||
   { cat "$work/generator.log" >&2; exit 2; }
 cp "$program" "$work/demo/glidora"
 log=$(find "$HOME" -name 'Demo Hochwald.log' | head -1)
