@@ -720,7 +720,8 @@ TEST_F(ScaledProject, FollowingTheGpsCostsNoMoreThanARedrawAFix) {
         live->check_CenterOnPos->setChecked(false);
         RecordProperty(walk.step < 100 ? "follow_core_percent" : "follow_demo_core_percent",
                        QString::number(100.0 * followCpu, 'f', 1).toStdString());
-        std::printf("following %s: %.1f %% of a core, %d frames\n", walk.name, 100.0 * followCpu, followFrames);
+        std::printf("following %s: %.1f %% of a core, %d frames\n", walk.name, 100.0 * followCpu,
+                    followFrames);
         EXPECT_EQ(framesAfterRest, 0);
         // A frame a fix: the fix's own frame shows the new place whole, the
         // idle tick finds nothing left to draw (the first fix may still take
