@@ -919,8 +919,16 @@ FeatureSet* FeatureManager::getCell(TreeID id) {
 }
 
 bool FeatureManager::syncLoadCell(TreeID id, FeatureSet* set) {
-    if (!set || !id.isValid() || !paused_.load()) return false;
-    return set->loadCell();
+    if (!set || !id.isValid()) return false;
+    if (paused_.load()) return set->loadCell();
+    if (!readCellsAtOnce_) return false;
+    // The loader may be reading the same cell: read into a set of its own
+    // and hand the lists over while the cell is still unloaded, as it does.
+    FeatureSet temporary(id, this);
+    temporary.loadCell();
+    std::lock_guard<std::mutex> lock(managerLock_);
+    if (!set->isLoaded()) set->adoptLists(temporary);
+    return set->isLoaded();
 }
 
 void FeatureManager::setLoaderPaused(bool paused) {
@@ -1169,7 +1177,8 @@ void FeatureManager::loaderLoop() {
             {
                 std::lock_guard<std::mutex> lock(managerLock_);
                 const auto cell = cells_.find(next);
-                if (cell != cells_.end()) {
+                // A frame that reads its cells at once may have taken it meanwhile.
+                if (cell != cells_.end() && !cell->second.set->isLoaded()) {
                     cell->second.set->adoptLists(temporary);
                     adopted = true;
                 }

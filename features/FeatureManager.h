@@ -291,8 +291,13 @@ public:
     // The cell's set, created (and loaded while paused) when absent; null
     // after an inconsistency of the indexes. GUI thread.
     FeatureSet* getCell(TreeID id);
-    // Loads the set at once while the loader is paused; whether it loaded.
+    // Loads the set at once while the loader is paused, or while cells are
+    // read at once; whether it loaded.
     bool syncLoadCell(TreeID id, FeatureSet* set);
+    // While set, a 2D frame reads the cells it draws that have not arrived
+    // yet itself instead of leaving them to the loader (a frame that must
+    // show its place whole). GUI thread.
+    void setReadCellsAtOnce(bool on) { readCellsAtOnce_ = on; }
     void setLoaderPaused(bool paused);
     bool isLoaderPaused() const { return paused_.load(); }
     // Emits drawListRequested first. The box (map coordinates) becomes the
@@ -423,6 +428,7 @@ private:
     std::atomic<bool> keepRunning_{false};
     std::atomic<bool> insideLoop_{false};
     std::atomic<bool> paused_{false};
+    bool readCellsAtOnce_ = false;
     std::thread loader_;
     std::mutex sleepLock_;
     std::condition_variable wake_;

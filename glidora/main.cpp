@@ -7,6 +7,7 @@
 #include "GPSModels/GpsFormatHooksInstall.h"
 #include "app/startup/LCApplication.h"
 #include "app/startup/Startup.h"
+#include "glidora/GpsFollowHook.h"
 #include "glidora/ProgramPorts.h"
 #include "glidora/TestHook.h"
 #include "render/GLFormat.h"
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
     auto* ports = new ProgramStartPorts;
     auto* idle = new ProgramIdlePorts;
     TestHook::fromEnvironment(*idle);
+    GpsFollowHook::fromEnvironment();
     auto* start =
         new Startup(*ports, *idle, QCoreApplication::applicationFilePath(), app->arguments().mid(1));
     const int code = start->run(1, Startup::kSteps);

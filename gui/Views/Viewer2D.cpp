@@ -30,6 +30,7 @@
 #include "app/VersionControl.h"
 #include "coords/CoordManager.h"
 #include "features/FeatureDrawable.h"
+#include "features/FeatureManager.h"
 #include "gui/Photos/WinImageviewer.h"
 #include "gui/Views/Win2D.h"
 #include "photos/Diashow.h"
@@ -809,9 +810,9 @@ void Viewer2D::paintGL() {
     const int w = deviceWidth(), h = deviceHeight();
     OverlayFrame::setScreenPixelRatio(devicePixelRatioF());
     if (display->windowWidth != w || display->windowHeight != h) display->setResolution(w, h);
+    Camera copy = display->camera;
+    copy.setResolution(w, h);
     if (redraw_) {
-        Camera copy = display->camera;
-        copy.setResolution(w, h);
         redraw_->cameraChanged(copy);
         redraw_->redraw();
     } else {
@@ -822,6 +823,12 @@ void Viewer2D::paintGL() {
     drawToolOverlays();
     // The grid's labels of this frame may have moved the attribution's place.
     placeAttribution();
+    // A frame that read its textures at once still counts the nodes its
+    // camera pass found without one as loading: a second camera pass, once
+    // the frame is drawn, tells whether anything is really missing (a finer
+    // level that splits now), else no further frame is asked for.
+    if (redraw_ && mediator_ && mediator_->readTexturesAtOnce && mediator_->isIncomplete())
+        mediator_->cameraChanged(copy);
 }
 
 void Viewer2D::drawToolOverlays() {
@@ -958,7 +965,19 @@ bool Viewer2D::showGpsFix(double x, double y, bool moveMarker, bool centre) {
             moved = true;
         }
     }
-    if (moved) slotProcessPaintGL();
+    if (moved) {
+        // A fix far from the last one (the receiver's fixes may lie hundreds
+        // of metres apart) brings new map into view: its frame reads those
+        // textures and feature cells before it draws, so that it shows the
+        // place whole and the idle tick has nothing left to draw until the
+        // next fix.
+        FeatureManager* features = FeatureManager::instance();
+        if (mediator_) mediator_->readTexturesAtOnce = true;
+        features->setReadCellsAtOnce(true);
+        slotProcessPaintGL();
+        features->setReadCellsAtOnce(false);
+        if (mediator_) mediator_->readTexturesAtOnce = false;
+    }
     return moved;
 }
 

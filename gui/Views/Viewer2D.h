@@ -127,7 +127,9 @@ public:
     // and the map centred on it (centre, the eye on whole map units as
     // slotCameraPosition puts it), drawn in one frame, and only when the
     // marker or the map moved: a receiver reporting the same fix again
-    // draws nothing. True when a frame was drawn.
+    // draws nothing. The frame reads the map textures and feature cells the
+    // new place needs before it draws, so that no frame follows it while
+    // nothing changes. True when a frame was drawn.
     bool showGpsFix(double x, double y, bool moveMarker, bool centre);
 
     // ---- overlays together

@@ -162,7 +162,7 @@ void QuadTreeMediator::drawTilesOnly(QuadNode* node) {
 // The pass's progressive flag and mipmap setting, as the node's texture
 // takes them at its next bind.
 void QuadTreeMediator::copyDrawFlags(Quad& q) const {
-    q.asynchronous = progressive;
+    q.asynchronous = progressive && !readTexturesAtOnce;
     if (q.mipmapping != mipmapSetting_) {
         q.mipmapping = mipmapSetting_;
         q.mipmappingChanged = true;

@@ -138,6 +138,10 @@ public:
     int maxNeighbourDifference = 2;
     int detailDepthMin = 0, detailDepthMax = 0;
     bool waitForTexture = true;
+    // While set, the draw pass reads the textures it binds before it draws
+    // with them (a progressive pass otherwise draws an ancestor's picture
+    // until they have arrived and asks for another frame).
+    bool readTexturesAtOnce = false;
     float colour[4] = {0.1f, 0.1f, 0.1f, 1.0f};
     double sizeScale = 1.0;
     uint32_t textureOwnerKey = 0;

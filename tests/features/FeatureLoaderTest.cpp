@@ -122,6 +122,36 @@ TEST(FeatureLoader, LoadSignalReachesTheGuiThreadQueued) {
     EXPECT_TRUE(allInGuiThread);
 }
 
+// A frame that reads its cells at once gets them loaded from getCell while
+// the loader runs beside it, and a cell both read is held once (its POI in
+// one list), whichever came first.
+TEST(FeatureLoader, CellsReadAtOnceBesideTheRunningLoader) {
+    LoaderProduct p;
+    auto m = p.manager();
+    m->startLoader();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        m->getCell(cell(2 * round));  // left to the loader
+        m->setReadCellsAtOnce(true);
+        FeatureSet* atOnce = m->getCell(cell(2 * round + 1));
+        m->setReadCellsAtOnce(false);
+        ASSERT_NE(atOnce, nullptr);
+        EXPECT_TRUE(atOnce->isLoaded());
+        EXPECT_NE(atOnce->findFeature(2 * round + 2), nullptr);
+    }
+    FeatureSet* byLoader = m->getCell(cell(2));
+    ASSERT_TRUE(p.waitForLoads(2));
+    m->stopLoader();
+    EXPECT_TRUE(byLoader->isLoaded());
+    for (int d = 0; d < 4; ++d) {
+        SCOPED_TRACE(d);
+        FeatureSet* set = m->getCell(cell(d));
+        int lists = 0;
+        for (int i = 0; i < set->listCount(); ++i) lists += set->list(i)->findById(d + 1) ? 1 : 0;
+        EXPECT_EQ(lists, 1);
+    }
+}
+
 TEST(FeatureLoader, RepeatedRequestKeepsTheAge) {
     LoaderProduct p("MAXCACHED\n2\n");
     auto m = p.manager();

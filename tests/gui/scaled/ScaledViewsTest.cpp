@@ -606,22 +606,22 @@ QByteArray rmcAt(const P2D& geo, int second) {
 }
 
 // Following the GPS mouse at street scale ("2D-Karte auf Position
-// zentrieren" on, one fix a second moving 8 m east): the marker moves and
-// the map centres on it in the fix's own frame, with no frames between
-// fixes once the view has drawn the new place, and the process takes no
-// more than 1.5 times what it takes when the map is moved as far once a
-// second without the GPS (a pan, as by hand). Both measured on the same
-// window in one run, each over 8 seconds.
+// zentrieren" on in the main window's own GPS window, one fix a second):
+// the marker moves and the map centres on it in the fix's own frame, with no
+// frames between fixes once the view has drawn the new place, and the
+// process takes no more than 1.5 times what it takes to redraw the map once
+// a second (a short pan, as by hand). The fixes walk 8 m apart, or 450 m as
+// the demo tour's recording (which make gps-demo's mouse replays) has them:
+// there every fix brings a third of a view of new map. All measured on the
+// same window in one run, each over 8 seconds.
 TEST_F(ScaledProject, FollowingTheGpsCostsNoMoreThanARedrawAFix) {
     gpstest::Pty pty;
     ASSERT_TRUE(pty.ok());
-    WinGPSMaus live;
-    live.show();
-    live.check_ShowPos->setChecked(true);
-    live.check_CenterOnPos->setChecked(true);
-    live.slotStartReceive();
-    ASSERT_TRUE(live.receiver()->isTracking());
-    live.receiver()->setPollInterval(20);
+    WinGPSMaus* live = window->gpsMouse();
+    ASSERT_NE(live, nullptr);
+    window->slotLiveGPS(true);
+    ASSERT_TRUE(live->isVisible());
+    live->check_ShowPos->setChecked(true);
     window->raise();
     QApplication::setActiveWindow(window.get());
 
@@ -629,12 +629,9 @@ TEST_F(ScaledProject, FollowingTheGpsCostsNoMoreThanARedrawAFix) {
     const double eyeHeight = 1.5 * view->height() / 2.0;
     const P3D start = view->getCameraPosition();
     const P3D eye0(start.x, start.y, eyeHeight);
-    view->display->camera.setEyePOIUp(eye0, eye0 - V3D(0, 0, 1), V3D(0, 1, 0));
-    GeoObjectManager::instance()->redraw2D = true;
-    ASSERT_TRUE(rested());
     const double metresPerPixel = 2.0 * eyeHeight / view->height();
     constexpr int kFixes = 8;
-    constexpr double kStep = 8.0;  // metres a second
+    constexpr double kPanStep = 8.0;  // metres a second
     // The map's own renders: a window composition (a status bar label
     // changing, say) also swaps the view's frame without drawing the map.
     struct Renders : QObject {
@@ -647,42 +644,14 @@ TEST_F(ScaledProject, FollowingTheGpsCostsNoMoreThanARedrawAFix) {
         }
     } frames;
     view->installEventFilter(&frames);
+    const auto placeCamera = [&](const P3D& eye) {
+        view->display->camera.setEyePOIUp(eye, eye - V3D(0, 0, 1), V3D(0, 1, 0));
+        GeoObjectManager::instance()->redraw2D = true;
+        return rested();
+    };
 
-    // A fix a second; after each the view has come to rest before the next.
-    int framesAfterRest = 0;
-    double followCpu = 0.0;
-    {
-        QElapsedTimer clock;
-        clock.start();
-        const double cpu = processCpuSeconds();
-        for (int k = 1; k <= kFixes; ++k) {
-            const P2D at(eye0.x + k * kStep, eye0.y);
-            const P2D geo = CoordManager::instance()->convert2DToGeo(at.x, at.y, true);
-            const int beforeFix = frames.count();
-            pty.send(rmcAt(geo, k));
-            ASSERT_TRUE(QTest::qWaitFor(
-                [&] {
-                    // The camera on the fix and the fix's frame drawn (the
-                    // first one may come a pass of the event loop later).
-                    const P3D e = view->getCameraPosition();
-                    return std::abs(e.x - at.x) < 1.01 && std::abs(e.y - at.y) < 1.01 && frames.count() > beforeFix;
-                },
-                10000))
-                << "fix " << k;
-            ASSERT_TRUE(rested());
-            const int atRest = int(frames.count());
-            // The rest of the second: nothing to draw.
-            while (clock.elapsed() < k * 1000) QTest::qWait(20);
-            framesAfterRest += int(frames.count()) - atRest;
-        }
-        followCpu = (processCpuSeconds() - cpu) / (clock.elapsed() / 1000.0);
-    }
-    const int followFrames = int(frames.count());
-    live.slotEndReceive();
-    live.check_CenterOnPos->setChecked(false);
-
-    // The same moves as a pan once a second.
-    ASSERT_TRUE(rested());
+    // A short pan once a second, the redraw the following is held to.
+    ASSERT_TRUE(placeCamera(eye0));
     frames.clear();
     double panCpu = 0.0;
     {
@@ -690,20 +659,77 @@ TEST_F(ScaledProject, FollowingTheGpsCostsNoMoreThanARedrawAFix) {
         clock.start();
         const double cpu = processCpuSeconds();
         for (int k = 1; k <= kFixes; ++k) {
-            view->panBy(-int(std::lround(kStep / metresPerPixel)), 0);
+            view->panBy(-int(std::lround(kPanStep / metresPerPixel)), 0);
             ASSERT_TRUE(rested());
             while (clock.elapsed() < k * 1000) QTest::qWait(20);
         }
         panCpu = (processCpuSeconds() - cpu) / (clock.elapsed() / 1000.0);
     }
-    const int panFrames = int(frames.count());
-    RecordProperty("follow_core_percent", QString::number(100.0 * followCpu, 'f', 1).toStdString());
+    const int panFrames = frames.count();
     RecordProperty("pan_core_percent", QString::number(100.0 * panCpu, 'f', 1).toStdString());
-    std::printf("following: %.1f %% of a core, %d frames; panning once a second: %.1f %%, %d frames\n",
-                100.0 * followCpu, followFrames, 100.0 * panCpu, panFrames);
-    EXPECT_EQ(framesAfterRest, 0);
-    EXPECT_LE(followFrames, 3 * kFixes);
-    EXPECT_LE(followCpu, 1.5 * panCpu + 0.02);
+    std::printf("panning %.0f m once a second: %.1f %% of a core, %d frames\n", kPanStep, 100.0 * panCpu,
+                panFrames);
+
+    struct Walk {
+        const char* name;
+        double step;  // metres between fixes, north-east as the demo tour climbs
+    };
+    const Walk walks[] = {{"8 m a fix", 8.0}, {"450 m a fix, as the demo recording", 450.0}};
+    for (const Walk& walk : walks) {
+        SCOPED_TRACE(walk.name);
+        // From the south-west, so that the walk stays on the demo map.
+        const P3D from(eye0.x - 2.0 * walk.step, eye0.y - 2.0 * walk.step, eyeHeight);
+        ASSERT_TRUE(placeCamera(from));
+        live->check_CenterOnPos->setChecked(true);
+        live->slotStartReceive();
+        ASSERT_TRUE(live->receiver()->isTracking());
+        live->receiver()->setPollInterval(20);
+        frames.clear();
+        // A fix a second; after each the view has come to rest before the next.
+        int framesAfterRest = 0;
+        double followCpu = 0.0;
+        {
+            QElapsedTimer clock;
+            clock.start();
+            const double cpu = processCpuSeconds();
+            for (int k = 1; k <= kFixes; ++k) {
+                const P2D at(from.x + k * walk.step * 0.6, from.y + k * walk.step * 0.8);
+                const P2D geo = CoordManager::instance()->convert2DToGeo(at.x, at.y, true);
+                const int beforeFix = frames.count();
+                pty.send(rmcAt(geo, k));
+                ASSERT_TRUE(QTest::qWaitFor(
+                    [&] {
+                        // The camera on the fix and the fix's frame drawn (the
+                        // first one may come a pass of the event loop later).
+                        const P3D e = view->getCameraPosition();
+                        return std::abs(e.x - at.x) < 1.01 && std::abs(e.y - at.y) < 1.01 &&
+                               frames.count() > beforeFix;
+                    },
+                    10000))
+                    << "fix " << k;
+                ASSERT_TRUE(rested());
+                const int atRest = frames.count();
+                // The rest of the second: nothing to draw.
+                while (clock.elapsed() < k * 1000) QTest::qWait(20);
+                framesAfterRest += frames.count() - atRest;
+            }
+            followCpu = (processCpuSeconds() - cpu) / (clock.elapsed() / 1000.0);
+        }
+        const int followFrames = frames.count();
+        live->slotEndReceive();
+        live->check_CenterOnPos->setChecked(false);
+        RecordProperty(walk.step < 100 ? "follow_core_percent" : "follow_demo_core_percent",
+                       QString::number(100.0 * followCpu, 'f', 1).toStdString());
+        std::printf("following %s: %.1f %% of a core, %d frames\n", walk.name, 100.0 * followCpu,
+                    followFrames);
+        EXPECT_EQ(framesAfterRest, 0);
+        // A frame a fix: the fix's own frame shows the new place whole, the
+        // idle tick finds nothing left to draw (the first fix may still take
+        // one more while the walk's first cells arrive).
+        EXPECT_LE(followFrames, kFixes + 2);
+        EXPECT_LE(followCpu, 1.5 * panCpu + 0.02);
+    }
+    window->slotLiveGPS(false);
 }
 
 }  // namespace
