@@ -120,7 +120,7 @@ public:
             streets.insert(n);
             if (const size_t blank = n.find(' '); blank != std::string::npos && blank > 1) leading.insert(n.substr(0, blank));
         }
-        for (const auto& [id, n] : data.nodes) {
+        for (const featuredb::OsmNode& n : data.nodes.tagged()) {
             const auto place = n.tags.find("place"), name = n.tags.find("name");
             if (place != n.tags.end() && name != n.tags.end() && !latin1(name->second).empty())
                 places.insert(latin1(name->second));

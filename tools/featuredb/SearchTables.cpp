@@ -599,22 +599,39 @@ bool buildSearchTables(const OsmData& data, const GridPositions& grid, const BBo
     }
 
     // The addresses: their house numbers and the names of their place.
+    // 56 bytes each: a region has hundreds of thousands.
     struct Address {
-        double lat = 0, lon = 0;
         P2D at;
-        // Latin-1, each text once among all addresses (a region's addresses
-        // share a few thousand street and place names).
-        const std::string *street = nullptr, *city = nullptr, *suburb = nullptr, *suffix = nullptr;
-        // The country its own tags name (UTF-8 as in the file), empty for none.
-        const std::string* country = nullptr;
-        int postcode = 0, number = 0;
         size_t place = 0;
+        std::uint32_t node = 0;  // among the tagged nodes: its longitude and latitude
+        // Latin-1, each text once among all addresses (a region's addresses
+        // share a few thousand street and place names), by number.
+        std::uint32_t street = 0, city = 0, suburb = 0, suffix = 0;
+        // The country its own tags name (UTF-8 as in the file), empty for none.
+        std::uint32_t country = 0;
+        int postcode = 0, number = 0;
     };
-    std::unordered_set<std::string> texts;
-    auto text = [&](std::string&& t) { return &*texts.insert(std::move(t)).first; };
+    std::unordered_map<std::string, std::uint32_t> texts;
+    std::vector<const std::string*> textList;
+    auto text = [&](std::string&& t) {
+        const auto [it, added] = texts.emplace(std::move(t), std::uint32_t(textList.size()));
+        if (added) textList.push_back(&it->first);
+        return it->second;
+    };
+    auto textOf = [&](std::uint32_t i) -> const std::string& { return *textList[i]; };
+    auto lonLatOf = [&](const Address& a) { return data.nodes.taggedLonLat(a.node); };
     std::vector<Address> addresses;
-    addresses.reserve(data.nodes.tagged().size());  // no second array while it grows
-    for (const OsmNode& n : data.nodes.tagged()) {
+    // As many as there are nodes with a street and a house number: no
+    // second array while it grows, no room beyond them.
+    {
+        std::size_t count = 0;
+        for (std::size_t i = 0; i < data.nodes.tagged().size(); ++i)
+            count += data.nodes.taggedHas(i, {"addr:street", "addr:housenumber"}) ? 1 : 0;
+        addresses.reserve(count);
+    }
+    for (std::size_t k = 0; k < data.nodes.tagged().size(); ++k) {
+        if (!data.nodes.taggedHas(k, {"addr:street", "addr:housenumber"})) continue;
+        const OsmNode n = data.nodes.tagged()[k];
         const std::int64_t id = n.id;
         const std::string street = tagOf(n.tags, "addr:street"), house = tagOf(n.tags, "addr:housenumber");
         const auto g = grid.find(id);
@@ -623,8 +640,7 @@ bool buildSearchTables(const OsmData& data, const GridPositions& grid, const BBo
         while (digits < house.size() && house[digits] >= '0' && house[digits] <= '9' && digits < 9) ++digits;
         if (digits == 0) continue;
         Address a;
-        a.lat = n.lat;
-        a.lon = n.lon;
+        a.node = std::uint32_t(k);
         a.at = g->second;
         a.street = text(streetNameOf(street));
         a.city = text(latin1Of(tagOf(n.tags, "addr:city")));
@@ -650,8 +666,8 @@ bool buildSearchTables(const OsmData& data, const GridPositions& grid, const BBo
     // district (none given: without one), the postcode's first; a suburb
     // alone names a place or a district. None: places.size().
     auto namedRow = [&](const Address& a) -> size_t {
-        const std::string& name = a.city->empty() ? *a.suburb : *a.city;
-        const std::string district = a.city->empty() ? std::string() : *a.suburb;
+        const std::string& name = textOf(a.city).empty() ? textOf(a.suburb) : textOf(a.city);
+        const std::string district = textOf(a.city).empty() ? std::string() : textOf(a.suburb);
         size_t best = places.size();
         int bestScore = -1;
         auto consider = [&](const std::vector<size_t>& rows, bool asDistrict) {
@@ -666,7 +682,7 @@ bool buildSearchTables(const OsmData& data, const GridPositions& grid, const BBo
             }
         };
         if (const auto it = rowsOfName.find(name); it != rowsOfName.end()) consider(it->second, false);
-        if (a.city->empty() && best == places.size())
+        if (textOf(a.city).empty() && best == places.size())
             if (const auto it = rowsOfDistrict.find(name); it != rowsOfDistrict.end()) consider(it->second, true);
         return best;
     };
@@ -680,13 +696,13 @@ bool buildSearchTables(const OsmData& data, const GridPositions& grid, const BBo
         };
         std::map<std::tuple<std::string, std::string, int>, Sum> unnamed;
         for (const Address& a : addresses) {
-            if ((a.city->empty() && a.suburb->empty()) || namedRow(a) != places.size()) continue;
-            Sum& sum = a.city->empty() ? unnamed[{*a.suburb, std::string(), a.postcode}]
-                                       : unnamed[{*a.city, *a.suburb, a.postcode}];
+            if ((textOf(a.city).empty() && textOf(a.suburb).empty()) || namedRow(a) != places.size()) continue;
+            Sum& sum = textOf(a.city).empty() ? unnamed[{textOf(a.suburb), std::string(), a.postcode}]
+                                       : unnamed[{textOf(a.city), textOf(a.suburb), a.postcode}];
             sum.x += a.at.x;
             sum.y += a.at.y;
-            sum.lat += a.lat;
-            sum.lon += a.lon;
+            sum.lat += lonLatOf(a).lat;
+            sum.lon += lonLatOf(a).lon;
             if (!sum.first) sum.first = &a;
             ++sum.count;
         }
@@ -701,7 +717,7 @@ bool buildSearchTables(const OsmData& data, const GridPositions& grid, const BBo
             row.lon = micro(sum.lon / sum.count);
             row.tree = builder.treeIdAt(row.at.x, row.at.y, defLevel).code();
             Tags own;  // the country the first address names
-            if (sum.first && !sum.first->country->empty()) own["addr:country"] = *sum.first->country;
+            if (sum.first && !textOf(sum.first->country).empty()) own["addr:country"] = textOf(sum.first->country);
             row.country = countries.of(own.empty() ? nullptr : &own, row.at);
             places.push_back(std::move(row));
             indexRow(places.size() - 1);
@@ -747,7 +763,7 @@ bool buildSearchTables(const OsmData& data, const GridPositions& grid, const BBo
         if (streetTypeOf(w.tags) && !streetNameOf(tagOf(w.tags, "name")).empty())
             streets.emplace(streetNameOf(tagOf(w.tags, "name")), 0);
     for (const Address& a : addresses)
-        if (!a.street->empty()) streets.emplace(*a.street, 0);
+        if (!textOf(a.street).empty()) streets.emplace(textOf(a.street), 0);
     // The scale-up's streets are numbered among them in name order as well;
     // only the data's streets are looked up below, so only those keep their
     // ids in the map.
@@ -803,11 +819,11 @@ bool buildSearchTables(const OsmData& data, const GridPositions& grid, const BBo
     std::map<std::string, std::vector<const Address*>> addressesOf;  // by street
     std::set<std::pair<int, int>> addressed;                           // street and place ids
     for (Address& a : addresses) {
-        if (a.street->empty()) continue;
-        a.place = (a.city->empty() && a.suburb->empty()) ? placeAt(a.at) : namedRow(a);
-        const int street = streets[*a.street], place = placeIdOf(a.place);
-        insertRow(a.lat, a.lon, street, place, numberId(a.number, *a.suffix), a.at);
-        addressesOf[*a.street].push_back(&a);
+        if (textOf(a.street).empty()) continue;
+        a.place = (textOf(a.city).empty() && textOf(a.suburb).empty()) ? placeAt(a.at) : namedRow(a);
+        const int street = streets[textOf(a.street)], place = placeIdOf(a.place);
+        insertRow(lonLatOf(a).lat, lonLatOf(a).lon, street, place, numberId(a.number, textOf(a.suffix)), a.at);
+        addressesOf[textOf(a.street)].push_back(&a);
         addressed.emplace(street, place);
     }
 
@@ -892,7 +908,7 @@ bool writeAreaTables(SQLiteConnection* db, const OsmData& data, const GridPositi
     std::unique_ptr<SQLPreparedCommand> area(db->prepare("INSERT INTO AdminBndy VALUES (?,?,?,?)"));
     if (area) {
         // The extract's country where it is known.
-        Countries countries(data, grid);
+    Countries countries(data, grid);
         if (countries.extract() > 0) {
             area->bindInt(0, 1);
             area->bindInt(1, 1);
