@@ -473,6 +473,28 @@ void NodeTable::finish() {
     values_.shrink_to_fit();
 }
 
+void NodeTable::keepOnly(const std::vector<bool>& keep) {
+    BlockArray<Fixed> fixed;
+    BlockArray<Entry> wide;
+    std::vector<std::uint64_t> placeOf;  // of the kept entries
+    placeOf.reserve(tagged_.size());
+    std::size_t kept = 0, t = 0;
+    for (std::size_t i = 0; i < size(); ++i) {
+        const bool tagged = t < tagged_.size() && tagged_[t].entry == i;
+        if (tagged) ++t;
+        if (!keep[i] && !tagged) continue;
+        if (tagged) placeOf.push_back(kept);
+        ++kept;
+        if (exact_)
+            fixed.push_back(fixed_[i]);
+        else
+            wide.push_back(wide_[i]);
+    }
+    fixed_ = std::move(fixed);
+    wide_ = std::move(wide);
+    for (std::size_t k = 0; k < tagged_.size(); ++k) tagged_[k].entry = placeOf[k];
+}
+
 NodeTable::const_iterator NodeTable::find(std::int64_t id) const {
     std::size_t lo = 0, hi = size();
     if (exact_) {
@@ -673,7 +695,7 @@ void prepareBulkWrite(SQLiteConnection* db) {
 // Writes the feature files into the folder (a staging folder of
 // buildFeatures).
 static bool writeFeatureFiles(const OsmData& data, const QString& productFolder, const BuildOptions& options,
-                              QString* error) {
+                              QString* error, NodeTable* consumable) {
     auto fail = [&](const QString& text) {
         if (error) *error = text;
         return false;
@@ -705,6 +727,9 @@ static bool writeFeatureFiles(const OsmData& data, const QString& productFolder,
         extent.add(p);
         positioned = true;
     }
+    // Data the build may use up keeps the nodes it places: the others have
+    // given the extent.
+    if (consumable) consumable->keepOnly(placed);
     std::vector<bool>().swap(placed);
     if (!positioned) return fail(QStringLiteral("Die Daten enthalten keinen Knoten mit einer Position im Gitter des Produkts."));
 
@@ -1142,20 +1167,29 @@ static bool writeFeatureFiles(const OsmData& data, const QString& productFolder,
     return writeText(folder.filePath(QStringLiteral("Features/designs.cfg")), designs, error);
 }
 
-bool buildFeatures(const OsmData& data, const QString& productFolder, const BuildOptions& options, QString* error) {
+static bool buildFeatureFiles(const OsmData& data, NodeTable* consumable, const QString& productFolder,
+                              const BuildOptions& options, QString* error) {
     // The files are made beside their places and go there when all are
     // whole: a build that fails leaves the product's files as they were and
     // no file of its own.
     const QString target = QDir(productFolder).absolutePath();
     const StagingFolder staging(target, QStringLiteral("Features"));
     if (!staging.isValid(error)) return false;
-    if (!writeFeatureFiles(data, staging.path(), options, error)) {
+    if (!writeFeatureFiles(data, staging.path(), options, error, consumable)) {
         // Messages name the files where they were to lie.
         if (error) error->replace(staging.path(), target);
         return false;
     }
     const SignalsHeldBack held;
     return moveFilesInto(staging.path(), target, QStringLiteral("features/features.cfg"), error);
+}
+
+bool buildFeatures(const OsmData& data, const QString& productFolder, const BuildOptions& options, QString* error) {
+    return buildFeatureFiles(data, nullptr, productFolder, options, error);
+}
+
+bool buildFeatures(OsmData&& data, const QString& productFolder, const BuildOptions& options, QString* error) {
+    return buildFeatureFiles(data, &data.nodes, productFolder, options, error);
 }
 
 }  // namespace featuredb

@@ -154,6 +154,9 @@ public:
     void addFixed(std::int64_t id, std::int32_t x, std::int32_t y, const Tags* tags = nullptr);
     void finish();
     bool finished() const { return sorted_; }
+    // Keeps the nodes whose place in id order is marked (all tagged nodes
+    // must be), after finish().
+    void keepOnly(const std::vector<bool>& keep);
     void reserve(std::size_t) {}
 
     std::size_t size() const { return exact_ ? fixed_.size() : wide_.size(); }
@@ -437,6 +440,9 @@ bool writeRoutingTables(SQLiteConnection* db, const OsmData& data, const GridPos
 // Writes the feature files of the product folder (replacing older ones),
 // with the search database.
 bool buildFeatures(const OsmData& data, const QString& productFolder, const BuildOptions& options, QString* error);
+// The same with data the build may use up: the nodes it places nothing of
+// (the corners of buildings) go once the data's extent is known.
+bool buildFeatures(OsmData&& data, const QString& productFolder, const BuildOptions& options, QString* error);
 
 // The longitudes and latitudes the nodes span; false without nodes.
 bool geoBounds(const OsmData& data, double& west, double& south, double& east, double& north);

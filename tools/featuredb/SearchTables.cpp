@@ -32,6 +32,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <malloc.h>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -599,17 +600,22 @@ bool buildSearchTables(const OsmData& data, const GridPositions& grid, const BBo
     }
 
     // The addresses: their house numbers and the names of their place.
-    // 56 bytes each: a region has hundreds of thousands.
+    // 48 bytes each: a region has hundreds of thousands.
     struct Address {
         P2D at;
-        size_t place = 0;
-        std::uint32_t node = 0;  // among the tagged nodes: its longitude and latitude
+        // Among the tagged nodes: its longitude, latitude and the country
+        // its own tags name.
+        std::uint32_t node = 0;
         // Latin-1, each text once among all addresses (a region's addresses
         // share a few thousand street and place names), by number.
         std::uint32_t street = 0, city = 0, suburb = 0, suffix = 0;
-        // The country its own tags name (UTF-8 as in the file), empty for none.
-        std::uint32_t country = 0;
         int postcode = 0, number = 0;
+        // Its place row (kNoPlace: none).
+        std::uint32_t place = 0;
+    };
+    constexpr std::uint32_t kNoPlace = 0xFFFFFFFFu;
+    auto placeRowOf = [&](const Address& a) {
+        return a.place == kNoPlace ? std::numeric_limits<size_t>::max() : size_t(a.place);
     };
     std::unordered_map<std::string, std::uint32_t> texts;
     std::vector<const std::string*> textList;
@@ -645,10 +651,6 @@ bool buildSearchTables(const OsmData& data, const GridPositions& grid, const BBo
         a.street = text(streetNameOf(street));
         a.city = text(latin1Of(tagOf(n.tags, "addr:city")));
         a.suburb = text(latin1Of(tagOf(n.tags, "addr:suburb")));
-        std::string country;
-        for (const char* key : {"addr:country", "is_in:country_code", "is_in:country"})
-            if (country.empty()) country = tagOf(n.tags, key);
-        a.country = text(std::move(country));
         const std::vector<int> codes = postcodesOf(tagOf(n.tags, "addr:postcode"));
         a.postcode = codes.empty() ? 0 : codes.front();
         a.number = std::stoi(house.substr(0, digits));
@@ -717,7 +719,13 @@ bool buildSearchTables(const OsmData& data, const GridPositions& grid, const BBo
             row.lon = micro(sum.lon / sum.count);
             row.tree = builder.treeIdAt(row.at.x, row.at.y, defLevel).code();
             Tags own;  // the country the first address names
-            if (sum.first && !textOf(sum.first->country).empty()) own["addr:country"] = textOf(sum.first->country);
+            if (sum.first) {
+                const OsmNode first = data.nodes.tagged()[sum.first->node];
+                std::string country;
+                for (const char* key : {"addr:country", "is_in:country_code", "is_in:country"})
+                    if (country.empty()) country = tagOf(first.tags, key);
+                if (!country.empty()) own["addr:country"] = country;
+            }
             row.country = countries.of(own.empty() ? nullptr : &own, row.at);
             places.push_back(std::move(row));
             indexRow(places.size() - 1);
@@ -816,16 +824,21 @@ bool buildSearchTables(const OsmData& data, const GridPositions& grid, const BBo
         insertAddress->bindInt64(6, builder.treeIdAt(at.x, at.y, defLevel).code());
         insertAddress->execute();
     };
-    std::map<std::string, std::vector<const Address*>> addressesOf;  // by street
-    std::set<std::pair<int, int>> addressed;                           // street and place ids
+    // The addresses with a street by the street's text, each street's in
+    // their order.
+    std::vector<std::uint32_t> byStreet;
+    std::set<std::pair<int, int>> addressed;  // street and place ids
     for (Address& a : addresses) {
         if (textOf(a.street).empty()) continue;
-        a.place = (textOf(a.city).empty() && textOf(a.suburb).empty()) ? placeAt(a.at) : namedRow(a);
-        const int street = streets[textOf(a.street)], place = placeIdOf(a.place);
+        const size_t row = (textOf(a.city).empty() && textOf(a.suburb).empty()) ? placeAt(a.at) : namedRow(a);
+        a.place = row == std::numeric_limits<size_t>::max() ? kNoPlace : std::uint32_t(row);
+        const int street = streets[textOf(a.street)], place = placeIdOf(placeRowOf(a));
         insertRow(lonLatOf(a).lat, lonLatOf(a).lon, street, place, numberId(a.number, textOf(a.suffix)), a.at);
-        addressesOf[textOf(a.street)].push_back(&a);
+        byStreet.push_back(std::uint32_t(&a - addresses.data()));
         addressed.emplace(street, place);
     }
+    std::stable_sort(byStreet.begin(), byStreet.end(),
+                     [&](std::uint32_t x, std::uint32_t y) { return addresses[x].street < addresses[y].street; });
 
     // Streets without an address in their place: one row without number
     // each, at the middle of the street's first way there. A way is in the
@@ -852,13 +865,19 @@ bool buildSearchTables(const OsmData& data, const GridPositions& grid, const BBo
         const P2D middle = points[refs.size() / 2];
         size_t place = places.size();
         double nearest = 500.0;
-        if (const auto it = addressesOf.find(name); it != addressesOf.end())
-            for (const Address* a : it->second)
+        if (const auto it = texts.find(name); it != texts.end()) {
+            const std::uint32_t street = it->second;
+            auto from = std::lower_bound(byStreet.begin(), byStreet.end(), street,
+                                         [&](std::uint32_t i, std::uint32_t s) { return addresses[i].street < s; });
+            for (; from != byStreet.end() && addresses[*from].street == street; ++from) {
+                const Address& a = addresses[*from];
                 for (const P2D& p : points)
-                    if (const double d = distance(p, a->at); d <= nearest) {
+                    if (const double d = distance(p, a.at); d <= nearest) {
                         nearest = d;
-                        place = a->place;
+                        place = placeRowOf(a);
                     }
+            }
+        }
         if (place == places.size()) place = placeAt(middle);
         const int street = streets[name], placeId = placeIdOf(place);
         if (!addressed.emplace(street, placeId).second) continue;
@@ -868,6 +887,21 @@ bool buildSearchTables(const OsmData& data, const GridPositions& grid, const BBo
     insertStreet.reset();
     insertNumber.reset();
     insertAddress.reset();
+    // The rows are in: what found them goes before SQLite sorts the
+    // indexes, and its blocks go back.
+    std::vector<std::uint32_t>().swap(byStreet);
+    addressed = {};
+    numbers = {};
+    streets = {};
+    rowsOfName = {};
+    rowsOfDistrict = {};
+    std::vector<Address>().swap(addresses);
+    texts = {};
+    std::vector<const std::string*>().swap(textList);
+    std::vector<PlaceRow>().swap(places);
+    std::vector<NodePlace>().swap(nodePlaces);
+    std::vector<PlaceArea>().swap(areas);
+    malloc_trim(0);
     for (const char* sql : indexes)
         if (!db->execute(sql)) return fail(messages::cannotWriteDatabase(path, db->lastResult()));
     if (!db->execute("COMMIT")) return fail(messages::cannotWriteDatabase(path, db->lastResult()));
