@@ -1001,7 +1001,7 @@ static bool writeFeatureFiles(const OsmData& data, const QString& productFolder,
     // POIs and places, in the finest cell of their position.
     std::unique_ptr<SQLPreparedCommand> poiDetails(db->prepare(
         "UPDATE FeaturePOI SET Name=?, StreetName=?, StreetNum=?, StreetSide=?, VanityCity=?, Phone=?, "
-        "Population=?, X=?, Y=?, AREA_ID=0 WHERE FeatureID=?"));
+        "Population=?, X=?, Y=?, AREA_ID=0 WHERE rowid=?"));
     std::vector<std::pair<int, std::size_t>> details;  // POI id, place among the tagged nodes
     int nextId = 1;
     const NodeTable::Tagged tagged = data.nodes.tagged();
@@ -1045,8 +1045,18 @@ static bool writeFeatureFiles(const OsmData& data, const QString& productFolder,
         (void)id;
         set->storeAll();
     }
+    // The row of each POI by its id (each id is one POI's): the table has
+    // no index of its ids, and a search of each would read the whole table
+    // for each POI.
+    std::vector<std::int64_t> rowOfPoi(std::size_t(nextId), -1);
+    {
+        std::unique_ptr<SQLDataSet> rows(db->query("SELECT FeatureID, rowid FROM FeaturePOI"));
+        for (; rows && !rows->isEof(); rows->next(0))
+            if (const int f = rows->getInt(0); f > 0 && f < nextId) rowOfPoi[std::size_t(f)] = rows->getInt64(1);
+    }
     for (const auto& [id, place] : details) {
         if (!poiDetails) break;
+        if (rowOfPoi[std::size_t(id)] < 0) continue;
         const OsmNode node = tagged[place];
         const OsmNode* n = &node;
         poiDetails->reset();
@@ -1059,7 +1069,7 @@ static bool writeFeatureFiles(const OsmData& data, const QString& productFolder,
         poiDetails->bindInt(6, population);
         poiDetails->bindDouble(7, n->lon);
         poiDetails->bindDouble(8, n->lat);
-        poiDetails->bindInt(9, id);
+        poiDetails->bindInt64(9, rowOfPoi[std::size_t(id)]);
         poiDetails->execute();
     }
 
