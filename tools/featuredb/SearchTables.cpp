@@ -1021,10 +1021,20 @@ bool writeAreaTables(SQLiteConnection* db, const OsmData& data, const GridPositi
         (number % 2 ? sides.first : sides.second)
             .add(number, codes.empty() ? 0 : codes.front(), a == areaOfPlace.end() ? 0 : a->second);
     }
-    std::unique_ptr<SQLPreparedCommand> nameId(db->prepare("SELECT NameID FROM StreetNames WHERE Name = ?"));
+    // The street names' ids, read once (the name table has no index of the
+    // names): of a name given twice the first.
+    std::unordered_map<std::string, int> nameIds;
+    {
+        std::unique_ptr<SQLDataSet> rows(db->query("SELECT NameID, Name FROM StreetNames ORDER BY NameID"));
+        if (!rows) return false;
+        for (; !rows->isEof(); rows->next(0)) {
+            const char* text = rows->getText(1);
+            nameIds.emplace(text ? text : "", rows->getInt(0));
+        }
+    }
     std::unique_ptr<SQLPreparedCommand> segment(
         db->prepare("INSERT INTO FeatureStreet VALUES (?,?,?,?,?,?,?,?,?,?,?,?,0,0,?,?,?,?,?,?,?)"));
-    if (!nameId || !segment) return false;
+    if (!segment) return false;
     // Ways of route relations become one segment per piece between
     // junctions (nodes of more than one street), so that the segments of a
     // route meet at their end nodes; unnamed ones get NameID 0 and are never
@@ -1074,11 +1084,9 @@ bool writeAreaTables(SQLiteConnection* db, const OsmData& data, const GridPositi
         if (refs.size() < 2) continue;
         int nid = 0;
         if (!name.empty()) {
-            nameId->reset();
-            nameId->bindText(0, name.c_str());
-            std::unique_ptr<SQLDataSet> row(nameId->executeQuery());
-            if (!row || row->isEof()) continue;
-            nid = row->getInt(0);
+            const auto known = nameIds.find(name.c_str());
+            if (known == nameIds.end()) continue;
+            nid = known->second;
         }
         // Piece ends: the way's ends and, on route ways, its junctions.
         std::vector<size_t> cuts{0};
