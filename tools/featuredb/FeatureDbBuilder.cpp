@@ -13,11 +13,11 @@
 #include <osmium/io/any_input.hpp>
 #include <osmium/visitor.hpp>
 
+#include <malloc.h>
 #include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <climits>
-#include <malloc.h>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -421,7 +421,9 @@ void NodeTable::addTags(const Tags& tags) {
         auto number = valueNumbers_.find(text);
         if (number == valueNumbers_.end()) {
             const char* stored = valueBytes_.at(valueBytes_.add(text.data(), text.size()));
-            number = valueNumbers_.emplace(std::string_view(stored, text.size()), std::uint32_t(values_.size())).first;
+            number =
+                valueNumbers_.emplace(std::string_view(stored, text.size()), std::uint32_t(values_.size()))
+                    .first;
             values_.push_back(number->first);
         }
         putNumber(scratch_, std::uint32_t(it->second) + 1);
@@ -437,7 +439,8 @@ void NodeTable::finish() {
         const std::size_t n = size();
         std::vector<std::size_t> order(n);
         std::iota(order.begin(), order.end(), std::size_t(0));
-        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return idAt(a) < idAt(b); });
+        std::stable_sort(order.begin(), order.end(),
+                         [&](std::size_t a, std::size_t b) { return idAt(a) < idAt(b); });
         // The new place of each kept entry, SIZE_MAX for a replaced one.
         std::vector<std::size_t> placeOf(n, SIZE_MAX);
         BlockArray<Fixed> fixed;
@@ -1052,7 +1055,8 @@ static bool writeFeatureFiles(const OsmData& data, const QString& productFolder,
     {
         std::unique_ptr<SQLDataSet> rows(db->query("SELECT FeatureID, rowid FROM FeaturePOI"));
         for (; rows && !rows->isEof(); rows->next(0))
-            if (const int f = rows->getInt(0); f > 0 && f < nextId) rowOfPoi[std::size_t(f)] = rows->getInt64(1);
+            if (const int f = rows->getInt(0); f > 0 && f < nextId)
+                rowOfPoi[std::size_t(f)] = rows->getInt64(1);
     }
     for (const auto& [id, place] : details) {
         if (!poiDetails) break;
@@ -1194,11 +1198,13 @@ static bool buildFeatureFiles(const OsmData& data, NodeTable* consumable, const 
     return moveFilesInto(staging.path(), target, QStringLiteral("features/features.cfg"), error);
 }
 
-bool buildFeatures(const OsmData& data, const QString& productFolder, const BuildOptions& options, QString* error) {
+bool buildFeatures(const OsmData& data, const QString& productFolder, const BuildOptions& options,
+                   QString* error) {
     return buildFeatureFiles(data, nullptr, productFolder, options, error);
 }
 
-bool buildFeatures(OsmData&& data, const QString& productFolder, const BuildOptions& options, QString* error) {
+bool buildFeatures(OsmData&& data, const QString& productFolder, const BuildOptions& options,
+                   QString* error) {
     return buildFeatureFiles(data, &data.nodes, productFolder, options, error);
 }
 

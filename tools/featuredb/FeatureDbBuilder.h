@@ -17,8 +17,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <iterator>
 #include <initializer_list>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -131,11 +131,15 @@ public:
         const_iterator& operator++() { return ++i_, *this; }
         const_iterator operator++(int) { return const_iterator(table_, i_++); }
         const_iterator& operator--() { return --i_, *this; }
-        const_iterator& operator+=(difference_type n) { return i_ = std::size_t(difference_type(i_) + n), *this; }
+        const_iterator& operator+=(difference_type n) {
+            return i_ = std::size_t(difference_type(i_) + n), *this;
+        }
         const_iterator operator+(difference_type n) const {
             return const_iterator(table_, std::size_t(difference_type(i_) + n));
         }
-        difference_type operator-(const const_iterator& o) const { return difference_type(i_) - difference_type(o.i_); }
+        difference_type operator-(const const_iterator& o) const {
+            return difference_type(i_) - difference_type(o.i_);
+        }
         bool operator==(const const_iterator& o) const { return i_ == o.i_; }
         bool operator!=(const const_iterator& o) const { return i_ != o.i_; }
 

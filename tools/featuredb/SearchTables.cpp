@@ -31,8 +31,8 @@
 #include <QDir>
 #include <QFile>
 
-#include <algorithm>
 #include <malloc.h>
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -685,7 +685,8 @@ bool buildSearchTables(const OsmData& data, const GridPositions& grid, const BBo
         };
         if (const auto it = rowsOfName.find(name); it != rowsOfName.end()) consider(it->second, false);
         if (textOf(a.city).empty() && best == places.size())
-            if (const auto it = rowsOfDistrict.find(name); it != rowsOfDistrict.end()) consider(it->second, true);
+            if (const auto it = rowsOfDistrict.find(name); it != rowsOfDistrict.end())
+                consider(it->second, true);
         return best;
     };
     // Names that name no place become places, one row per postcode, where
@@ -698,9 +699,10 @@ bool buildSearchTables(const OsmData& data, const GridPositions& grid, const BBo
         };
         std::map<std::tuple<std::string, std::string, int>, Sum> unnamed;
         for (const Address& a : addresses) {
-            if ((textOf(a.city).empty() && textOf(a.suburb).empty()) || namedRow(a) != places.size()) continue;
+            if ((textOf(a.city).empty() && textOf(a.suburb).empty()) || namedRow(a) != places.size())
+                continue;
             Sum& sum = textOf(a.city).empty() ? unnamed[{textOf(a.suburb), std::string(), a.postcode}]
-                                       : unnamed[{textOf(a.city), textOf(a.suburb), a.postcode}];
+                                              : unnamed[{textOf(a.city), textOf(a.suburb), a.postcode}];
             sum.x += a.at.x;
             sum.y += a.at.y;
             sum.lat += lonLatOf(a).lat;
@@ -833,12 +835,14 @@ bool buildSearchTables(const OsmData& data, const GridPositions& grid, const BBo
         const size_t row = (textOf(a.city).empty() && textOf(a.suburb).empty()) ? placeAt(a.at) : namedRow(a);
         a.place = row == std::numeric_limits<size_t>::max() ? kNoPlace : std::uint32_t(row);
         const int street = streets[textOf(a.street)], place = placeIdOf(placeRowOf(a));
-        insertRow(lonLatOf(a).lat, lonLatOf(a).lon, street, place, numberId(a.number, textOf(a.suffix)), a.at);
+        insertRow(lonLatOf(a).lat, lonLatOf(a).lon, street, place, numberId(a.number, textOf(a.suffix)),
+                  a.at);
         byStreet.push_back(std::uint32_t(&a - addresses.data()));
         addressed.emplace(street, place);
     }
-    std::stable_sort(byStreet.begin(), byStreet.end(),
-                     [&](std::uint32_t x, std::uint32_t y) { return addresses[x].street < addresses[y].street; });
+    std::stable_sort(byStreet.begin(), byStreet.end(), [&](std::uint32_t x, std::uint32_t y) {
+        return addresses[x].street < addresses[y].street;
+    });
 
     // Streets without an address in their place: one row without number
     // each, at the middle of the street's first way there. A way is in the
@@ -867,8 +871,9 @@ bool buildSearchTables(const OsmData& data, const GridPositions& grid, const BBo
         double nearest = 500.0;
         if (const auto it = texts.find(name); it != texts.end()) {
             const std::uint32_t street = it->second;
-            auto from = std::lower_bound(byStreet.begin(), byStreet.end(), street,
-                                         [&](std::uint32_t i, std::uint32_t s) { return addresses[i].street < s; });
+            auto from =
+                std::lower_bound(byStreet.begin(), byStreet.end(), street,
+                                 [&](std::uint32_t i, std::uint32_t s) { return addresses[i].street < s; });
             for (; from != byStreet.end() && addresses[*from].street == street; ++from) {
                 const Address& a = addresses[*from];
                 for (const P2D& p : points)
@@ -942,7 +947,7 @@ bool writeAreaTables(SQLiteConnection* db, const OsmData& data, const GridPositi
     std::unique_ptr<SQLPreparedCommand> area(db->prepare("INSERT INTO AdminBndy VALUES (?,?,?,?)"));
     if (area) {
         // The extract's country where it is known.
-    Countries countries(data, grid);
+        Countries countries(data, grid);
         if (countries.extract() > 0) {
             area->bindInt(0, 1);
             area->bindInt(1, 1);
