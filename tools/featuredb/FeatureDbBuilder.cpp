@@ -376,7 +376,7 @@ namespace {
 
 void putNumber(std::string& out, std::uint32_t n) {
     while (n >= 0x80) {
-        out.push_back(char(n & 0x7F | 0x80));
+        out.push_back(char((n & 0x7F) | 0x80));
         n >>= 7;
     }
     out.push_back(char(n));
