@@ -161,7 +161,6 @@ public:
     // Keeps the nodes whose place in id order is marked (all tagged nodes
     // must be), after finish().
     void keepOnly(const std::vector<bool>& keep);
-    void reserve(std::size_t) {}
 
     std::size_t size() const { return exact_ ? fixed_.size() : wide_.size(); }
     bool empty() const { return size() == 0; }
