@@ -306,6 +306,90 @@ TEST(FeatureDbBuild, NodesComeInIdOrderWithTheirLastVersion) {
     }
 }
 
+// The node table keeps every position as it was given, in the file's units
+// of 10^-7 degrees or in none (a table that meets one keeps all in doubles),
+// every node's last version, the tags of the tagged ones (their values kept
+// once, a long one in a block of its own), and after keepOnly the nodes kept
+// and every tagged one.
+TEST(FeatureDbBuild, TheNodeTableKeepsPositionsAndTagsAsGiven) {
+    struct Node {
+        std::int64_t id;
+        double lon, lat;
+        featuredb::Tags tags;
+    };
+    const std::string longName(3 << 20, 'x');  // beyond a block of the tag pool
+    const std::vector<Node> fileUnits = {
+        {9, 12.9, 55.9, {{"name", "Torvet"}, {"place", "square"}}},
+        {3, 12.0, 55.0, {{"name", "Torvet"}}},
+        {3, 12.3000003, -55.3000007, {{"addr:street", "Istedgade"}, {"addr:housenumber", "12"}}},
+        {5, -0.0000001, 0.0, {}},
+        {7, 179.9999999, -89.9999999, {{"name", longName}}},
+        {4, 12.4, 55.4, {{"addr:street", "Istedgade"}, {"addr:housenumber", "12"}}},
+        {4, 12.4, 55.4, {}},  // a bare version drops the tags
+    };
+    std::vector<Node> beyond = fileUnits;
+    beyond.insert(beyond.begin() + 3, Node{6, 12.123456789012345, 55.5 + 1e-12, {{"shop", "bakery"}}});
+    beyond.push_back({2, -0.0, 1.0 / 3.0, {}});
+    // The last version of each id, in id order.
+    auto expected = [](const std::vector<Node>& nodes) {
+        std::map<std::int64_t, Node> last;
+        for (const Node& n : nodes) last[n.id] = n;
+        return last;
+    };
+    const struct {
+        const char* what;
+        std::vector<Node> nodes;
+        bool sorted;
+    } cases[] = {
+        {"file units, out of order", fileUnits, false},
+        {"file units, in order", {fileUnits[1], fileUnits[2], fileUnits[5], fileUnits[6], fileUnits[3], fileUnits[4], fileUnits[0]}, true},
+        {"positions in no unit of a file", beyond, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        featuredb::NodeTable table;
+        for (const Node& n : c.nodes) table.add(featuredb::OsmNode{n.id, n.lon, n.lat, n.tags});
+        EXPECT_EQ(table.finished(), c.sorted);
+        table.finish();
+        const std::map<std::int64_t, Node> last = expected(c.nodes);
+        ASSERT_EQ(table.size(), last.size());
+        std::size_t i = 0, tagged = 0;
+        for (const auto& [id, n] : last) {
+            SCOPED_TRACE(id);
+            const auto [tableId, position] = *(table.begin() + std::ptrdiff_t(i++));
+            EXPECT_EQ(tableId, id);
+            // Bit for bit: the sign of a zero too.
+            EXPECT_EQ(std::signbit(position.lon), std::signbit(n.lon));
+            EXPECT_EQ(position.lon, n.lon);
+            EXPECT_EQ(position.lat, n.lat);
+            const featuredb::OsmNode node = table.at(id);
+            EXPECT_EQ(node.tags, n.tags);
+            if (n.tags.empty()) continue;
+            ASSERT_LT(tagged, table.tagged().size());
+            EXPECT_EQ(table.tagged()[tagged].id, id);
+            EXPECT_EQ(table.taggedHas(tagged, {"addr:street", "addr:housenumber"}),
+                      n.tags.count("addr:street") && n.tags.count("addr:housenumber"));
+            ++tagged;
+        }
+        EXPECT_EQ(tagged, table.tagged().size());
+        // Keeping the first node and the last: the tagged ones stay too.
+        std::vector<bool> keep(table.size(), false);
+        keep.front() = keep.back() = true;
+        table.keepOnly(keep);
+        std::size_t k = 0;
+        for (const auto& [id, n] : last) {
+            const bool kept = k == 0 || k + 1 == last.size() || !n.tags.empty();
+            ++k;
+            SCOPED_TRACE(id);
+            ASSERT_EQ(table.count(id), kept ? 1u : 0u);
+            if (!kept) continue;
+            EXPECT_EQ(table.find(id)->second.lon, n.lon);
+            EXPECT_EQ(table.at(id).tags, n.tags);
+        }
+        EXPECT_EQ(table.tagged().size(), tagged);
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -13,10 +13,11 @@
 #include <osmium/io/any_input.hpp>
 #include <osmium/visitor.hpp>
 
+#include <malloc.h>
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <climits>
-#include <malloc.h>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -78,12 +79,11 @@ public:
     }
     void node(const osmium::Node& n) {
         if (!n.location().valid()) return;
-        OsmNode o;
-        o.id = n.id();
-        o.lon = n.location().lon();
-        o.lat = n.location().lat();
-        if (!n.tags().empty()) o.tags = tagsOf(n.tags(), nodeKey);
-        data_.nodes.add(std::move(o));
+        // The position as osmium holds it (lon() and lat() give exactly
+        // these units as degrees), and the tags the build reads.
+        Tags tags;
+        if (!n.tags().empty()) tags = tagsOf(n.tags(), nodeKey);
+        data_.nodes.addFixed(n.id(), n.location().x(), n.location().y(), &tags);
     }
     void way(const osmium::Way& w) {
         OsmWay o;
@@ -314,98 +314,255 @@ bool readOsmFile(const QString& path, OsmData& data, QString* error) {
 // ------------------------------------------------------------------ nodes
 
 bool NodeTable::append(std::int64_t id, double lon, double lat) {
+    // A position in whole units of the file's precision keeps the small entry.
+    if (exact_) {
+        const double x = std::round(lon * kPrecision), y = std::round(lat * kPrecision);
+        if (x >= INT32_MIN && x <= INT32_MAX && y >= INT32_MIN && y <= INT32_MAX) {
+            const std::int32_t fx = std::int32_t(x), fy = std::int32_t(y);
+            if (std::bit_cast<std::uint64_t>(double(fx) / kPrecision) == std::bit_cast<std::uint64_t>(lon) &&
+                std::bit_cast<std::uint64_t>(double(fy) / kPrecision) == std::bit_cast<std::uint64_t>(lat))
+                return appendFixed(id, fx, fy);
+        }
+        widen();
+    }
     const Entry e{id, lon, lat};
-    if (!entries_.empty() && entries_.back().id == id) {
-        entries_.back() = e;
+    if (!wide_.empty() && wide_.back().id == id) {
+        wide_.back() = e;
         return true;
     }
-    if (!entries_.empty() && entries_.back().id > id) sorted_ = false;
-    entries_.push_back(e);
+    if (!wide_.empty() && wide_.back().id > id) sorted_ = false;
+    wide_.push_back(e);
     return false;
+}
+
+bool NodeTable::appendFixed(std::int64_t id, std::int32_t x, std::int32_t y) {
+    if (!exact_) return append(id, double(x) / kPrecision, double(y) / kPrecision);
+    const Fixed f{id, x, y};
+    if (!fixed_.empty() && fixed_.back().id == id) {
+        fixed_.back() = f;
+        return true;
+    }
+    if (!fixed_.empty() && fixed_.back().id > id) sorted_ = false;
+    fixed_.push_back(f);
+    return false;
+}
+
+void NodeTable::widen() {
+    if (!exact_) return;
+    for (std::size_t i = 0; i < fixed_.size(); ++i) {
+        const Fixed& f = fixed_[i];
+        wide_.push_back({f.id, double(f.x) / kPrecision, double(f.y) / kPrecision});
+    }
+    fixed_.clear();
+    exact_ = false;
 }
 
 void NodeTable::add(std::int64_t id, double lon, double lat) {
     // A bare node in the place of a tagged one just added drops its tags.
-    if (append(id, lon, lat) && !taggedEntry_.empty() && taggedEntry_.back() == entries_.size() - 1) {
-        tagged_.pop_back();
-        taggedEntry_.pop_back();
-    }
+    if (append(id, lon, lat) && !tagged_.empty() && tagged_.back().entry == size() - 1) tagged_.pop_back();
 }
 
 void NodeTable::add(OsmNode node) {
     add(node.id, node.lon, node.lat);
-    if (node.tags.empty()) return;
-    tagged_.push_back({node.id, node.lon, node.lat, pool_.size()});
-    taggedEntry_.push_back(entries_.size() - 1);
-    for (const auto& [key, value] : node.tags) {
+    if (!node.tags.empty()) addTags(node.tags);
+}
+
+void NodeTable::addFixed(std::int64_t id, std::int32_t x, std::int32_t y, const Tags* tags) {
+    if (appendFixed(id, x, y) && !tagged_.empty() && tagged_.back().entry == size() - 1) tagged_.pop_back();
+    if (tags && !tags->empty()) addTags(*tags);
+}
+
+namespace {
+
+void putNumber(std::string& out, std::uint32_t n) {
+    while (n >= 0x80) {
+        out.push_back(char((n & 0x7F) | 0x80));
+        n >>= 7;
+    }
+    out.push_back(char(n));
+}
+
+std::uint32_t takeNumber(const char*& p) {
+    std::uint32_t n = 0;
+    for (int shift = 0;; shift += 7) {
+        const auto byte = std::uint8_t(*p++);
+        n |= std::uint32_t(byte & 0x7F) << shift;
+        if (!(byte & 0x80)) return n;
+    }
+}
+
+}  // namespace
+
+std::uint64_t NodeTable::Bytes::add(const char* data, std::size_t size) {
+    // A new block where the last one has no room (one of the size of the
+    // bytes where they need more).
+    if (blocks_.empty() || used_ + size > size_) {
+        size_ = std::max(kBlock, size);
+        blocks_.emplace_back(new char[size_]);
+        used_ = 0;
+    }
+    std::memcpy(blocks_.back().get() + used_, data, size);
+    const std::uint64_t place = std::uint64_t(blocks_.size() - 1) << 32 | used_;
+    used_ += size;
+    return place;
+}
+
+void NodeTable::addTags(const Tags& tags) {
+    scratch_.clear();
+    for (const auto& [key, value] : tags) {
         auto it = keyNumbers_.find(key);
         if (it == keyNumbers_.end()) {
             if (keys_.size() >= 0xFFFF) continue;  // far beyond the keys of any file
             it = keyNumbers_.emplace(key, std::uint16_t(keys_.size())).first;
             keys_.push_back(key);
         }
-        pool_.push_back(char(it->second & 0xFF));
-        pool_.push_back(char(it->second >> 8));
-        pool_.append(value.c_str());
-        pool_.push_back('\0');
+        // The value up to a zero byte, as a C string of the file ends.
+        const std::string_view text(value.c_str());
+        auto number = valueNumbers_.find(text);
+        if (number == valueNumbers_.end()) {
+            const char* stored = valueBytes_.at(valueBytes_.add(text.data(), text.size()));
+            number =
+                valueNumbers_.emplace(std::string_view(stored, text.size()), std::uint32_t(values_.size()))
+                    .first;
+            values_.push_back(number->first);
+        }
+        putNumber(scratch_, std::uint32_t(it->second) + 1);
+        putNumber(scratch_, number->second);
     }
-    pool_.append("\xFF\xFF", 2);
+    scratch_.push_back('\0');
+    tagged_.push_back({std::uint64_t(size() - 1), pool_.add(scratch_.data(), scratch_.size())});
 }
 
 void NodeTable::finish() {
     if (!sorted_) {
         // By id, of equal ids the one added last.
-        std::vector<std::size_t> order(entries_.size());
+        const std::size_t n = size();
+        std::vector<std::size_t> order(n);
         std::iota(order.begin(), order.end(), std::size_t(0));
         std::stable_sort(order.begin(), order.end(),
-                         [&](std::size_t a, std::size_t b) { return entries_[a].id < entries_[b].id; });
-        std::vector<bool> kept(entries_.size(), false);
-        std::vector<Entry> sorted;
-        sorted.reserve(entries_.size());
-        for (std::size_t i = 0; i < order.size(); ++i) {
-            if (i + 1 < order.size() && entries_[order[i + 1]].id == entries_[order[i]].id) continue;
-            kept[order[i]] = true;
-            sorted.push_back(entries_[order[i]]);
+                         [&](std::size_t a, std::size_t b) { return idAt(a) < idAt(b); });
+        // The new place of each kept entry, SIZE_MAX for a replaced one.
+        std::vector<std::size_t> placeOf(n, SIZE_MAX);
+        BlockArray<Fixed> fixed;
+        BlockArray<Entry> wide;
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (i + 1 < n && idAt(order[i + 1]) == idAt(order[i])) continue;
+            placeOf[order[i]] = kept++;
+            if (exact_)
+                fixed.push_back(fixed_[order[i]]);
+            else
+                wide.push_back(wide_[order[i]]);
         }
-        entries_.swap(sorted);
+        std::vector<std::size_t>().swap(order);
+        fixed_ = std::move(fixed);
+        wide_ = std::move(wide);
         std::vector<TaggedEntry> tagged;
         for (std::size_t i = 0; i < tagged_.size(); ++i)
-            if (kept[taggedEntry_[i]]) tagged.push_back(tagged_[i]);
-        std::sort(tagged.begin(), tagged.end(), [](const TaggedEntry& a, const TaggedEntry& b) { return a.id < b.id; });
-        tagged_.swap(tagged);
+            if (const std::size_t at = placeOf[std::size_t(tagged_[i].entry)]; at != SIZE_MAX)
+                tagged.push_back({std::uint64_t(at), tagged_[i].tags});
+        std::sort(tagged.begin(), tagged.end(),
+                  [](const TaggedEntry& a, const TaggedEntry& b) { return a.entry < b.entry; });
+        tagged_.clear();
+        for (const TaggedEntry& t : tagged) tagged_.push_back(t);
         sorted_ = true;
     }
-    std::vector<std::size_t>().swap(taggedEntry_);
-    entries_.shrink_to_fit();
-    tagged_.shrink_to_fit();
-    pool_.shrink_to_fit();
+    fixed_.trim();
+    wide_.trim();
+    tagged_.trim();
+    std::string().swap(scratch_);
+    // The values are found by number from now on.
+    std::unordered_map<std::string_view, std::uint32_t>().swap(valueNumbers_);
+    values_.shrink_to_fit();
+}
+
+void NodeTable::keepOnly(const std::vector<bool>& keep) {
+    BlockArray<Fixed> fixed;
+    BlockArray<Entry> wide;
+    std::vector<std::uint64_t> placeOf;  // of the kept entries
+    placeOf.reserve(tagged_.size());
+    std::size_t kept = 0, t = 0;
+    for (std::size_t i = 0; i < size(); ++i) {
+        const bool tagged = t < tagged_.size() && tagged_[t].entry == i;
+        if (tagged) ++t;
+        if (!keep[i] && !tagged) continue;
+        if (tagged) placeOf.push_back(kept);
+        ++kept;
+        if (exact_)
+            fixed.push_back(fixed_[i]);
+        else
+            wide.push_back(wide_[i]);
+    }
+    fixed_ = std::move(fixed);
+    wide_ = std::move(wide);
+    for (std::size_t k = 0; k < tagged_.size(); ++k) tagged_[k].entry = placeOf[k];
 }
 
 NodeTable::const_iterator NodeTable::find(std::int64_t id) const {
-    const auto it = std::lower_bound(entries_.begin(), entries_.end(), id,
-                                     [](const Entry& e, std::int64_t key) { return e.id < key; });
-    return it != entries_.end() && it->id == id ? const_iterator(&*it) : end();
+    std::size_t lo = 0, hi = size();
+    if (exact_) {
+        while (lo < hi) {
+            const std::size_t mid = lo + (hi - lo) / 2;
+            if (fixed_[mid].id < id)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+    } else {
+        while (lo < hi) {
+            const std::size_t mid = lo + (hi - lo) / 2;
+            if (wide_[mid].id < id)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+    }
+    return lo < size() && idAt(lo) == id ? const_iterator(this, lo) : end();
 }
 
 OsmNode NodeTable::taggedAt(std::size_t i) const {
     const TaggedEntry& e = tagged_[i];
-    OsmNode node{e.id, e.lon, e.lat, {}};
-    const char* p = pool_.data() + e.tags;
-    for (;;) {
-        const std::uint16_t key = std::uint16_t(std::uint8_t(p[0]) | std::uint8_t(p[1]) << 8);
-        if (key == 0xFFFF) break;
-        const std::size_t length = std::strlen(p + 2);
-        node.tags.emplace_hint(node.tags.end(), keys_[key], std::string(p + 2, length));
-        p += 2 + length + 1;
+    const LonLat position = lonLatAt(std::size_t(e.entry));
+    OsmNode node{idAt(std::size_t(e.entry)), position.lon, position.lat, {}};
+    for (const char* p = pool_.at(e.tags);;) {
+        const std::uint32_t key = takeNumber(p);
+        if (key == 0) break;
+        const std::string_view value = values_[takeNumber(p)];
+        node.tags.emplace_hint(node.tags.end(), keys_[key - 1], std::string(value));
     }
     return node;
 }
 
+bool NodeTable::taggedHas(std::size_t i, std::initializer_list<const char*> keys) const {
+    for (const char* key : keys) {
+        const auto number = keyNumbers_.find(std::string_view(key));
+        if (number == keyNumbers_.end()) return false;
+        bool found = false;
+        for (const char* p = pool_.at(tagged_[i].tags);;) {
+            const std::uint32_t k = takeNumber(p);
+            if (k == 0) break;
+            takeNumber(p);
+            if (k == std::uint32_t(number->second) + 1) {
+                found = true;
+                break;
+            }
+        }
+        if (!found) return false;
+    }
+    return true;
+}
+
 std::optional<OsmNode> NodeTable::taggedNode(std::int64_t id) const {
-    const auto it = std::lower_bound(tagged_.begin(), tagged_.end(), id,
-                                     [](const TaggedEntry& n, std::int64_t key) { return n.id < key; });
-    if (it == tagged_.end() || it->id != id) return std::nullopt;
-    return taggedAt(std::size_t(it - tagged_.begin()));
+    std::size_t lo = 0, hi = tagged_.size();
+    while (lo < hi) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        if (taggedId(mid) < id)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    if (lo == tagged_.size() || taggedId(lo) != id) return std::nullopt;
+    return taggedAt(lo);
 }
 
 OsmNode NodeTable::at(std::int64_t id) const {
@@ -535,13 +692,13 @@ void prepareBulkWrite(SQLiteConnection* db) {
     db->execute("PRAGMA synchronous=OFF");
     // 16 MB at most, taken only as the pages come: the rows come in key
     // order or are sorted by SQLite, which spills to temporary files.
-    db->execute("PRAGMA cache_size=-16384");
+    db->execute("PRAGMA cache_size=-4096");
 }
 
 // Writes the feature files into the folder (a staging folder of
 // buildFeatures).
 static bool writeFeatureFiles(const OsmData& data, const QString& productFolder, const BuildOptions& options,
-                              QString* error) {
+                              QString* error, NodeTable* consumable) {
     auto fail = [&](const QString& text) {
         if (error) *error = text;
         return false;
@@ -573,6 +730,9 @@ static bool writeFeatureFiles(const OsmData& data, const QString& productFolder,
         extent.add(p);
         positioned = true;
     }
+    // Data the build may use up keeps the nodes it places: the others have
+    // given the extent.
+    if (consumable) consumable->keepOnly(placed);
     std::vector<bool>().swap(placed);
     if (!positioned) return fail(QStringLiteral("Die Daten enthalten keinen Knoten mit einer Position im Gitter des Produkts."));
 
@@ -844,7 +1004,7 @@ static bool writeFeatureFiles(const OsmData& data, const QString& productFolder,
     // POIs and places, in the finest cell of their position.
     std::unique_ptr<SQLPreparedCommand> poiDetails(db->prepare(
         "UPDATE FeaturePOI SET Name=?, StreetName=?, StreetNum=?, StreetSide=?, VanityCity=?, Phone=?, "
-        "Population=?, X=?, Y=?, AREA_ID=0 WHERE FeatureID=?"));
+        "Population=?, X=?, Y=?, AREA_ID=0 WHERE rowid=?"));
     std::vector<std::pair<int, std::size_t>> details;  // POI id, place among the tagged nodes
     int nextId = 1;
     const NodeTable::Tagged tagged = data.nodes.tagged();
@@ -888,8 +1048,19 @@ static bool writeFeatureFiles(const OsmData& data, const QString& productFolder,
         (void)id;
         set->storeAll();
     }
+    // The row of each POI by its id (each id is one POI's): the table has
+    // no index of its ids, and a search of each would read the whole table
+    // for each POI.
+    std::vector<std::int64_t> rowOfPoi(std::size_t(nextId), -1);
+    {
+        std::unique_ptr<SQLDataSet> rows(db->query("SELECT FeatureID, rowid FROM FeaturePOI"));
+        for (; rows && !rows->isEof(); rows->next(0))
+            if (const int f = rows->getInt(0); f > 0 && f < nextId)
+                rowOfPoi[std::size_t(f)] = rows->getInt64(1);
+    }
     for (const auto& [id, place] : details) {
         if (!poiDetails) break;
+        if (rowOfPoi[std::size_t(id)] < 0) continue;
         const OsmNode node = tagged[place];
         const OsmNode* n = &node;
         poiDetails->reset();
@@ -902,7 +1073,7 @@ static bool writeFeatureFiles(const OsmData& data, const QString& productFolder,
         poiDetails->bindInt(6, population);
         poiDetails->bindDouble(7, n->lon);
         poiDetails->bindDouble(8, n->lat);
-        poiDetails->bindInt(9, id);
+        poiDetails->bindInt64(9, rowOfPoi[std::size_t(id)]);
         poiDetails->execute();
     }
 
@@ -1014,20 +1185,31 @@ static bool writeFeatureFiles(const OsmData& data, const QString& productFolder,
     return writeText(folder.filePath(QStringLiteral("Features/designs.cfg")), designs, error);
 }
 
-bool buildFeatures(const OsmData& data, const QString& productFolder, const BuildOptions& options, QString* error) {
+static bool buildFeatureFiles(const OsmData& data, NodeTable* consumable, const QString& productFolder,
+                              const BuildOptions& options, QString* error) {
     // The files are made beside their places and go there when all are
     // whole: a build that fails leaves the product's files as they were and
     // no file of its own.
     const QString target = QDir(productFolder).absolutePath();
     const StagingFolder staging(target, QStringLiteral("Features"));
     if (!staging.isValid(error)) return false;
-    if (!writeFeatureFiles(data, staging.path(), options, error)) {
+    if (!writeFeatureFiles(data, staging.path(), options, error, consumable)) {
         // Messages name the files where they were to lie.
         if (error) error->replace(staging.path(), target);
         return false;
     }
     const SignalsHeldBack held;
     return moveFilesInto(staging.path(), target, QStringLiteral("features/features.cfg"), error);
+}
+
+bool buildFeatures(const OsmData& data, const QString& productFolder, const BuildOptions& options,
+                   QString* error) {
+    return buildFeatureFiles(data, nullptr, productFolder, options, error);
+}
+
+bool buildFeatures(OsmData&& data, const QString& productFolder, const BuildOptions& options,
+                   QString* error) {
+    return buildFeatureFiles(data, &data.nodes, productFolder, options, error);
 }
 
 }  // namespace featuredb

@@ -17,10 +17,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "geometry/core/BBox2D.h"
@@ -62,16 +66,48 @@ struct OsmRelation {
     Tags tags;
 };
 
-// The nodes of the data: every node's position in one array sorted by id
-// (24 bytes a node, as osmium's sorted location indexes keep them), and the
-// nodes that carry tags beside it with their tags. A region's millions of
-// nodes, most of them bare corners of ways, cost no tag map each.
-class NodeTable {
-    struct Entry {
-        std::int64_t id;
-        double lon, lat;
-    };
+// An array that grows in blocks of 2^Bits elements: it never moves what it
+// holds, so a table of millions of entries grows without a second copy of
+// itself (a vector doubling its capacity holds up to three times its size
+// while it moves) and without capacity beyond its last block.
+template <typename T, unsigned Bits = 16>
+class BlockArray {
+public:
+    void push_back(const T& value) {
+        if ((size_ & kMask) == 0 && (size_ >> Bits) == blocks_.size()) blocks_.emplace_back(new T[kBlock]);
+        (*this)[size_++] = value;
+    }
+    void pop_back() { --size_; }
+    T& operator[](std::size_t i) { return blocks_[i >> Bits][i & kMask]; }
+    const T& operator[](std::size_t i) const { return blocks_[i >> Bits][i & kMask]; }
+    T& back() { return (*this)[size_ - 1]; }
+    const T& back() const { return (*this)[size_ - 1]; }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    void clear() {
+        blocks_.clear();
+        blocks_.shrink_to_fit();
+        size_ = 0;
+    }
+    // Gives back the blocks beyond the size.
+    void trim() {
+        blocks_.resize((size_ + kMask) >> Bits);
+        blocks_.shrink_to_fit();
+    }
 
+private:
+    static constexpr std::size_t kBlock = std::size_t(1) << Bits, kMask = kBlock - 1;
+    std::vector<std::unique_ptr<T[]>> blocks_;
+    std::size_t size_ = 0;
+};
+
+// The nodes of the data: every node's position in one array sorted by id,
+// 16 bytes a node where the positions are those of an OSM file (in units of
+// 10^-7 degrees, as osmium keeps them; exactly the degrees it reads), 24
+// where one is not; and the nodes that carry tags beside it with their
+// tags. A region's millions of nodes, most of them bare corners of ways,
+// cost no tag map each.
+class NodeTable {
 public:
     struct LonLat {
         double lon = 0.0, lat = 0.0;
@@ -89,20 +125,27 @@ public:
             const value_type* operator->() const { return &value; }
         };
         const_iterator() = default;
-        explicit const_iterator(const Entry* entry) : entry_(entry) {}
-        value_type operator*() const { return {entry_->id, {entry_->lon, entry_->lat}}; }
+        const_iterator(const NodeTable* table, std::size_t i) : table_(table), i_(i) {}
+        value_type operator*() const { return {table_->idAt(i_), table_->lonLatAt(i_)}; }
         Arrow operator->() const { return {**this}; }
-        const_iterator& operator++() { return ++entry_, *this; }
-        const_iterator operator++(int) { return const_iterator(entry_++); }
-        const_iterator& operator--() { return --entry_, *this; }
-        const_iterator& operator+=(difference_type n) { return entry_ += n, *this; }
-        const_iterator operator+(difference_type n) const { return const_iterator(entry_ + n); }
-        difference_type operator-(const const_iterator& o) const { return entry_ - o.entry_; }
-        bool operator==(const const_iterator& o) const { return entry_ == o.entry_; }
-        bool operator!=(const const_iterator& o) const { return entry_ != o.entry_; }
+        const_iterator& operator++() { return ++i_, *this; }
+        const_iterator operator++(int) { return const_iterator(table_, i_++); }
+        const_iterator& operator--() { return --i_, *this; }
+        const_iterator& operator+=(difference_type n) {
+            return i_ = std::size_t(difference_type(i_) + n), *this;
+        }
+        const_iterator operator+(difference_type n) const {
+            return const_iterator(table_, std::size_t(difference_type(i_) + n));
+        }
+        difference_type operator-(const const_iterator& o) const {
+            return difference_type(i_) - difference_type(o.i_);
+        }
+        bool operator==(const const_iterator& o) const { return i_ == o.i_; }
+        bool operator!=(const const_iterator& o) const { return i_ != o.i_; }
 
     private:
-        const Entry* entry_ = nullptr;
+        const NodeTable* table_ = nullptr;
+        std::size_t i_ = 0;
     };
 
     // Adds a node; a node of an id added before replaces it. Nodes added in
@@ -110,16 +153,28 @@ public:
     // by finish(), which a reader of the table must have called after them.
     void add(std::int64_t id, double lon, double lat);
     void add(OsmNode node);
+    // The same with a position in units of 10^-7 degrees (an osmium
+    // location's); tags: none for a bare node.
+    void addFixed(std::int64_t id, std::int32_t x, std::int32_t y, const Tags* tags = nullptr);
     void finish();
     bool finished() const { return sorted_; }
-    void reserve(std::size_t n) { entries_.reserve(n); }
+    // Keeps the nodes whose place in id order is marked (all tagged nodes
+    // must be), after finish().
+    void keepOnly(const std::vector<bool>& keep);
 
-    std::size_t size() const { return entries_.size(); }
-    bool empty() const { return entries_.empty(); }
-    const_iterator begin() const { return const_iterator(entries_.data()); }
-    const_iterator end() const { return const_iterator(entries_.data() + entries_.size()); }
+    std::size_t size() const { return exact_ ? fixed_.size() : wide_.size(); }
+    bool empty() const { return size() == 0; }
+    const_iterator begin() const { return const_iterator(this, 0); }
+    const_iterator end() const { return const_iterator(this, size()); }
     const_iterator find(std::int64_t id) const;
     std::size_t count(std::int64_t id) const { return find(id) != end() ? 1 : 0; }
+    // The id and position of the i-th node in id order.
+    std::int64_t idAt(std::size_t i) const { return exact_ ? fixed_[i].id : wide_[i].id; }
+    LonLat lonLatAt(std::size_t i) const {
+        if (!exact_) return {wide_[i].lon, wide_[i].lat};
+        const Fixed& f = fixed_[i];
+        return {double(f.x) / kPrecision, double(f.y) / kPrecision};
+    }
     // The node of an id with its tags (none for a bare one); throws
     // std::out_of_range for an id the data lacks.
     OsmNode at(std::int64_t id) const;
@@ -157,26 +212,64 @@ public:
     };
     Tagged tagged() const { return Tagged(this); }
     OsmNode taggedAt(std::size_t i) const;
+    // The id and position of the i-th tagged node, without its tags.
+    std::int64_t taggedId(std::size_t i) const { return idAt(std::size_t(tagged_[i].entry)); }
+    LonLat taggedLonLat(std::size_t i) const { return lonLatAt(std::size_t(tagged_[i].entry)); }
+    // Whether the i-th tagged node has a tag of each of the keys.
+    bool taggedHas(std::size_t i, std::initializer_list<const char*> keys) const;
     std::optional<OsmNode> taggedNode(std::int64_t id) const;
 
 private:
-    // Adds the entry; true when it replaced the last one (same id).
-    bool append(std::int64_t id, double lon, double lat);
-    std::vector<Entry> entries_;
-    // A tagged node: its position and where its tags begin in the pool,
-    // each tag as its key's number (two bytes) and its value ending in a
-    // zero byte, the list closed by the number 0xFFFF.
-    struct TaggedEntry {
+    static constexpr double kPrecision = 10000000;
+    struct Fixed {
+        std::int64_t id;
+        std::int32_t x, y;
+    };
+    struct Entry {
         std::int64_t id;
         double lon, lat;
-        std::size_t tags;
     };
-    std::vector<TaggedEntry> tagged_;
-    std::string pool_;
+    // Adds the entry; true when it replaced the last one (same id).
+    bool append(std::int64_t id, double lon, double lat);
+    bool appendFixed(std::int64_t id, std::int32_t x, std::int32_t y);
+    void addTags(const Tags& tags);
+    // From fixed to wide entries, for a position in no unit of the file.
+    void widen();
+    BlockArray<Fixed> fixed_;
+    BlockArray<Entry> wide_;
+    bool exact_ = true;
+    // A tagged node: the place of its entry and where its tags begin in the
+    // pool, each tag as its key's number plus one and its value's number
+    // (each in 7-bit groups, low first, the high bit set on all but the
+    // last), the list closed by a zero byte. The values are kept once each
+    // (a region's addresses share their streets, places, postcodes and
+    // house numbers), the pool grows in blocks, and one node's tags lie in
+    // one block.
+    struct TaggedEntry {
+        std::uint64_t entry;
+        std::uint64_t tags;
+    };
+    BlockArray<TaggedEntry> tagged_;
+    // Blocks of bytes that never move: the pool's and the values'.
+    class Bytes {
+    public:
+        // Where the bytes lie now, in block number << 32 | offset.
+        std::uint64_t add(const char* data, std::size_t size);
+        const char* at(std::uint64_t place) const {
+            return blocks_[std::size_t(place >> 32)].get() + (place & 0xFFFFFFFFu);
+        }
+
+    private:
+        static constexpr std::size_t kBlock = std::size_t(1) << 20;
+        std::vector<std::unique_ptr<char[]>> blocks_;
+        std::size_t used_ = 0, size_ = 0;  // of the last block
+    };
+    Bytes pool_, valueBytes_;
+    std::vector<std::string_view> values_;
+    std::unordered_map<std::string_view, std::uint32_t> valueNumbers_;
+    std::string scratch_;
     std::vector<std::string> keys_;
     std::map<std::string, std::uint16_t, std::less<>> keyNumbers_;
-    // Until finish(): for each tagged node the place of its entry.
-    std::vector<std::size_t> taggedEntry_;
     bool sorted_ = true;
 };
 
@@ -356,6 +449,9 @@ bool writeRoutingTables(SQLiteConnection* db, const OsmData& data, const GridPos
 // Writes the feature files of the product folder (replacing older ones),
 // with the search database.
 bool buildFeatures(const OsmData& data, const QString& productFolder, const BuildOptions& options, QString* error);
+// The same with data the build may use up: the nodes it places nothing of
+// (the corners of buildings) go once the data's extent is known.
+bool buildFeatures(OsmData&& data, const QString& productFolder, const BuildOptions& options, QString* error);
 
 // The longitudes and latitudes the nodes span; false without nodes.
 bool geoBounds(const OsmData& data, double& west, double& south, double& east, double& north);

@@ -31,6 +31,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <malloc.h>
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -615,22 +616,44 @@ bool buildSearchTables(const OsmData& data, const GridPositions& grid, const BBo
     }
 
     // The addresses: their house numbers and the names of their place.
+    // 48 bytes each: a region has hundreds of thousands.
     struct Address {
-        double lat = 0, lon = 0;
         P2D at;
+        // Among the tagged nodes: its longitude, latitude and the country
+        // its own tags name.
+        std::uint32_t node = 0;
         // Latin-1, each text once among all addresses (a region's addresses
-        // share a few thousand street and place names).
-        const std::string *street = nullptr, *city = nullptr, *suburb = nullptr, *suffix = nullptr;
-        // The country its own tags name (UTF-8 as in the file), empty for none.
-        const std::string* country = nullptr;
+        // share a few thousand street and place names), by number.
+        std::uint32_t street = 0, city = 0, suburb = 0, suffix = 0;
         int postcode = 0, number = 0;
-        size_t place = 0;
+        // Its place row (kNoPlace: none).
+        std::uint32_t place = 0;
     };
-    std::unordered_set<std::string> texts;
-    auto text = [&](std::string&& t) { return &*texts.insert(std::move(t)).first; };
+    constexpr std::uint32_t kNoPlace = 0xFFFFFFFFu;
+    auto placeRowOf = [&](const Address& a) {
+        return a.place == kNoPlace ? std::numeric_limits<size_t>::max() : size_t(a.place);
+    };
+    std::unordered_map<std::string, std::uint32_t> texts;
+    std::vector<const std::string*> textList;
+    auto text = [&](std::string&& t) {
+        const auto [it, added] = texts.emplace(std::move(t), std::uint32_t(textList.size()));
+        if (added) textList.push_back(&it->first);
+        return it->second;
+    };
+    auto textOf = [&](std::uint32_t i) -> const std::string& { return *textList[i]; };
+    auto lonLatOf = [&](const Address& a) { return data.nodes.taggedLonLat(a.node); };
     std::vector<Address> addresses;
-    addresses.reserve(data.nodes.tagged().size());  // no second array while it grows
-    for (const OsmNode& n : data.nodes.tagged()) {
+    // As many as there are nodes with a street and a house number: no
+    // second array while it grows, no room beyond them.
+    {
+        std::size_t count = 0;
+        for (std::size_t i = 0; i < data.nodes.tagged().size(); ++i)
+            count += data.nodes.taggedHas(i, {"addr:street", "addr:housenumber"}) ? 1 : 0;
+        addresses.reserve(count);
+    }
+    for (std::size_t k = 0; k < data.nodes.tagged().size(); ++k) {
+        if (!data.nodes.taggedHas(k, {"addr:street", "addr:housenumber"})) continue;
+        const OsmNode n = data.nodes.tagged()[k];
         const std::int64_t id = n.id;
         const std::string street = tagOf(n.tags, "addr:street"), house = tagOf(n.tags, "addr:housenumber");
         const auto g = grid.find(id);
@@ -639,16 +662,11 @@ bool buildSearchTables(const OsmData& data, const GridPositions& grid, const BBo
         while (digits < house.size() && house[digits] >= '0' && house[digits] <= '9' && digits < 9) ++digits;
         if (digits == 0) continue;
         Address a;
-        a.lat = n.lat;
-        a.lon = n.lon;
+        a.node = std::uint32_t(k);
         a.at = g->second;
         a.street = text(streetNameOf(street));
         a.city = text(latin1Of(tagOf(n.tags, "addr:city")));
         a.suburb = text(latin1Of(tagOf(n.tags, "addr:suburb")));
-        std::string country;
-        for (const char* key : {"addr:country", "is_in:country_code", "is_in:country"})
-            if (country.empty()) country = tagOf(n.tags, key);
-        a.country = text(std::move(country));
         const std::vector<int> codes = postcodesOf(tagOf(n.tags, "addr:postcode"));
         a.postcode = codes.empty() ? 0 : codes.front();
         a.number = std::stoi(house.substr(0, digits));
@@ -666,8 +684,8 @@ bool buildSearchTables(const OsmData& data, const GridPositions& grid, const BBo
     // district (none given: without one), the postcode's first; a suburb
     // alone names a place or a district. None: places.size().
     auto namedRow = [&](const Address& a) -> size_t {
-        const std::string& name = a.city->empty() ? *a.suburb : *a.city;
-        const std::string district = a.city->empty() ? std::string() : *a.suburb;
+        const std::string& name = textOf(a.city).empty() ? textOf(a.suburb) : textOf(a.city);
+        const std::string district = textOf(a.city).empty() ? std::string() : textOf(a.suburb);
         size_t best = places.size();
         int bestScore = -1;
         auto consider = [&](const std::vector<size_t>& rows, bool asDistrict) {
@@ -682,8 +700,9 @@ bool buildSearchTables(const OsmData& data, const GridPositions& grid, const BBo
             }
         };
         if (const auto it = rowsOfName.find(name); it != rowsOfName.end()) consider(it->second, false);
-        if (a.city->empty() && best == places.size())
-            if (const auto it = rowsOfDistrict.find(name); it != rowsOfDistrict.end()) consider(it->second, true);
+        if (textOf(a.city).empty() && best == places.size())
+            if (const auto it = rowsOfDistrict.find(name); it != rowsOfDistrict.end())
+                consider(it->second, true);
         return best;
     };
     // Names that name no place become places, one row per postcode, where
@@ -696,13 +715,14 @@ bool buildSearchTables(const OsmData& data, const GridPositions& grid, const BBo
         };
         std::map<std::tuple<std::string, std::string, int>, Sum> unnamed;
         for (const Address& a : addresses) {
-            if ((a.city->empty() && a.suburb->empty()) || namedRow(a) != places.size()) continue;
-            Sum& sum = a.city->empty() ? unnamed[{*a.suburb, std::string(), a.postcode}]
-                                       : unnamed[{*a.city, *a.suburb, a.postcode}];
+            if ((textOf(a.city).empty() && textOf(a.suburb).empty()) || namedRow(a) != places.size())
+                continue;
+            Sum& sum = textOf(a.city).empty() ? unnamed[{textOf(a.suburb), std::string(), a.postcode}]
+                                              : unnamed[{textOf(a.city), textOf(a.suburb), a.postcode}];
             sum.x += a.at.x;
             sum.y += a.at.y;
-            sum.lat += a.lat;
-            sum.lon += a.lon;
+            sum.lat += lonLatOf(a).lat;
+            sum.lon += lonLatOf(a).lon;
             if (!sum.first) sum.first = &a;
             ++sum.count;
         }
@@ -717,7 +737,13 @@ bool buildSearchTables(const OsmData& data, const GridPositions& grid, const BBo
             row.lon = micro(sum.lon / sum.count);
             row.tree = builder.treeIdAt(row.at.x, row.at.y, defLevel).code();
             Tags own;  // the country the first address names
-            if (sum.first && !sum.first->country->empty()) own["addr:country"] = *sum.first->country;
+            if (sum.first) {
+                const OsmNode first = data.nodes.tagged()[sum.first->node];
+                std::string country;
+                for (const char* key : {"addr:country", "is_in:country_code", "is_in:country"})
+                    if (country.empty()) country = tagOf(first.tags, key);
+                if (!country.empty()) own["addr:country"] = country;
+            }
             row.country = countries.of(own.empty() ? nullptr : &own, row.at);
             places.push_back(std::move(row));
             indexRow(places.size() - 1);
@@ -763,7 +789,7 @@ bool buildSearchTables(const OsmData& data, const GridPositions& grid, const BBo
         if (streetTypeOf(w.tags) && !streetNameOf(tagOf(w.tags, "name")).empty())
             streets.emplace(streetNameOf(tagOf(w.tags, "name")), 0);
     for (const Address& a : addresses)
-        if (!a.street->empty()) streets.emplace(*a.street, 0);
+        if (!textOf(a.street).empty()) streets.emplace(textOf(a.street), 0);
     // The scale-up's streets are numbered among them in name order as well;
     // only the data's streets are looked up below, so only those keep their
     // ids in the map.
@@ -816,16 +842,23 @@ bool buildSearchTables(const OsmData& data, const GridPositions& grid, const BBo
         insertAddress->bindInt64(6, builder.treeIdAt(at.x, at.y, defLevel).code());
         insertAddress->execute();
     };
-    std::map<std::string, std::vector<const Address*>> addressesOf;  // by street
-    std::set<std::pair<int, int>> addressed;                           // street and place ids
+    // The addresses with a street by the street's text, each street's in
+    // their order.
+    std::vector<std::uint32_t> byStreet;
+    std::set<std::pair<int, int>> addressed;  // street and place ids
     for (Address& a : addresses) {
-        if (a.street->empty()) continue;
-        a.place = (a.city->empty() && a.suburb->empty()) ? placeAt(a.at) : namedRow(a);
-        const int street = streets[*a.street], place = placeIdOf(a.place);
-        insertRow(a.lat, a.lon, street, place, numberId(a.number, *a.suffix), a.at);
-        addressesOf[*a.street].push_back(&a);
+        if (textOf(a.street).empty()) continue;
+        const size_t row = (textOf(a.city).empty() && textOf(a.suburb).empty()) ? placeAt(a.at) : namedRow(a);
+        a.place = row == std::numeric_limits<size_t>::max() ? kNoPlace : std::uint32_t(row);
+        const int street = streets[textOf(a.street)], place = placeIdOf(placeRowOf(a));
+        insertRow(lonLatOf(a).lat, lonLatOf(a).lon, street, place, numberId(a.number, textOf(a.suffix)),
+                  a.at);
+        byStreet.push_back(std::uint32_t(&a - addresses.data()));
         addressed.emplace(street, place);
     }
+    std::stable_sort(byStreet.begin(), byStreet.end(), [&](std::uint32_t x, std::uint32_t y) {
+        return addresses[x].street < addresses[y].street;
+    });
 
     // Streets without an address in their place: one row without number
     // each, at the middle of the street's first way there. A way is in the
@@ -852,13 +885,20 @@ bool buildSearchTables(const OsmData& data, const GridPositions& grid, const BBo
         const P2D middle = points[refs.size() / 2];
         size_t place = places.size();
         double nearest = 500.0;
-        if (const auto it = addressesOf.find(name); it != addressesOf.end())
-            for (const Address* a : it->second)
+        if (const auto it = texts.find(name); it != texts.end()) {
+            const std::uint32_t street = it->second;
+            auto from =
+                std::lower_bound(byStreet.begin(), byStreet.end(), street,
+                                 [&](std::uint32_t i, std::uint32_t s) { return addresses[i].street < s; });
+            for (; from != byStreet.end() && addresses[*from].street == street; ++from) {
+                const Address& a = addresses[*from];
                 for (const P2D& p : points)
-                    if (const double d = distance(p, a->at); d <= nearest) {
+                    if (const double d = distance(p, a.at); d <= nearest) {
                         nearest = d;
-                        place = a->place;
+                        place = placeRowOf(a);
                     }
+            }
+        }
         if (place == places.size()) place = placeAt(middle);
         const int street = streets[name], placeId = placeIdOf(place);
         if (!addressed.emplace(street, placeId).second) continue;
@@ -868,6 +908,21 @@ bool buildSearchTables(const OsmData& data, const GridPositions& grid, const BBo
     insertStreet.reset();
     insertNumber.reset();
     insertAddress.reset();
+    // The rows are in: what found them goes before SQLite sorts the
+    // indexes, and its blocks go back.
+    std::vector<std::uint32_t>().swap(byStreet);
+    addressed = {};
+    numbers = {};
+    streets = {};
+    rowsOfName = {};
+    rowsOfDistrict = {};
+    std::vector<Address>().swap(addresses);
+    texts = {};
+    std::vector<const std::string*>().swap(textList);
+    std::vector<PlaceRow>().swap(places);
+    std::vector<NodePlace>().swap(nodePlaces);
+    std::vector<PlaceArea>().swap(areas);
+    malloc_trim(0);
     for (const char* sql : indexes)
         if (!db->execute(sql)) return fail(messages::cannotWriteDatabase(path, db->lastResult()));
     if (!db->execute("COMMIT")) return fail(messages::cannotWriteDatabase(path, db->lastResult()));
@@ -987,10 +1042,20 @@ bool writeAreaTables(SQLiteConnection* db, const OsmData& data, const GridPositi
         (number % 2 ? sides.first : sides.second)
             .add(number, codes.empty() ? 0 : codes.front(), a == areaOfPlace.end() ? 0 : a->second);
     }
-    std::unique_ptr<SQLPreparedCommand> nameId(db->prepare("SELECT NameID FROM StreetNames WHERE Name = ?"));
+    // The street names' ids, read once (the name table has no index of the
+    // names): of a name given twice the first.
+    std::unordered_map<std::string, int> nameIds;
+    {
+        std::unique_ptr<SQLDataSet> rows(db->query("SELECT NameID, Name FROM StreetNames ORDER BY NameID"));
+        if (!rows) return false;
+        for (; !rows->isEof(); rows->next(0)) {
+            const char* text = rows->getText(1);
+            nameIds.emplace(text ? text : "", rows->getInt(0));
+        }
+    }
     std::unique_ptr<SQLPreparedCommand> segment(
         db->prepare("INSERT INTO FeatureStreet VALUES (?,?,?,?,?,?,?,?,?,?,?,?,0,0,?,?,?,?,?,?,?)"));
-    if (!nameId || !segment) return false;
+    if (!segment) return false;
     // Ways of route relations become one segment per piece between
     // junctions (nodes of more than one street), so that the segments of a
     // route meet at their end nodes; unnamed ones get NameID 0 and are never
@@ -1040,11 +1105,9 @@ bool writeAreaTables(SQLiteConnection* db, const OsmData& data, const GridPositi
         if (refs.size() < 2) continue;
         int nid = 0;
         if (!name.empty()) {
-            nameId->reset();
-            nameId->bindText(0, name.c_str());
-            std::unique_ptr<SQLDataSet> row(nameId->executeQuery());
-            if (!row || row->isEof()) continue;
-            nid = row->getInt(0);
+            const auto known = nameIds.find(name.c_str());
+            if (known == nameIds.end()) continue;
+            nid = known->second;
         }
         // Piece ends: the way's ends and, on route ways, its junctions.
         std::vector<size_t> cuts{0};

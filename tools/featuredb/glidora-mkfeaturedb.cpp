@@ -17,6 +17,7 @@
 #include <QStringList>
 
 #include <cstdio>
+#include <utility>
 
 #include "tools/featuredb/FeatureDbBuilder.h"
 #include "tools/featuredb/ProductStaging.h"
@@ -67,7 +68,7 @@ int main(int argc, char** argv) {
             say(error);
             return 1;
         }
-        if (!featuredb::buildFeatures(data, product, options, &error)) {
+        if (!featuredb::buildFeatures(std::move(data), product, options, &error)) {
             say(QString::fromUtf8("Aus „%1“ entsteht kein Produkt; „%2“ bleibt, wie es war. %3")
                     .arg(osm, product, error));
             return 1;
