@@ -197,7 +197,9 @@ std::string RoutingEngine::getNameForPoint(const P2D& p) const {
         const double d = straightDistance(at, p);
         if (!(d < best)) continue;
         best = d;
-        name = std::to_string(rows->getInt(5)) + " " + textOf(rows.get(), 6);
+        // A postcode of 0 is a place without one: no number in front.
+        const int postcode = rows->getInt(5);
+        name = (postcode != 0 ? std::to_string(postcode) + " " : std::string()) + textOf(rows.get(), 6);
         const std::string district = textOf(rows.get(), 7);
         if (!district.empty()) name += " " + district;
         // Number 0: a street's own row, without a house.

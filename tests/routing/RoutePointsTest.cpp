@@ -151,7 +151,9 @@ TEST_F(RoutePointsTest, NamesByTheNearestAddressInGridMetres) {
                    "e",
                    5, ""},
                   {P2D(1200, 600), 1069, "Dresden", "Altstadt", "Markt", 12, "a"},
-                  {P2D(3000, 3000), 1099, "Dresden", "", "Fern", 1, ""}});
+                  {P2D(3000, 3000), 1099, "Dresden", "", "Fern", 1, ""},
+                  // A place without a postcode (0 in the table) names none.
+                  {P2D(500, 2500), 0, "Frederiksberg", "", "Forbindelsesvej", 50, ""}});
     struct Case {
         P2D origin;
         P2D p;
@@ -170,6 +172,7 @@ TEST_F(RoutePointsTest, NamesByTheNearestAddressInGridMetres) {
         {P2D(600, 0), P2D(1300, 600), "1069 Dresden Altstadt, Markt 12 a"},
         {P2D(0, 0), P2D(100, 3900), ""},  // nothing within 1000 m
         {P2D(0, -900), P2D(100, 3900), ""},
+        {P2D(0, 0), P2D(500, 2550), "Frederiksberg, Forbindelsesvej 50 "},
     };
     for (const Case& c : cases) {
         CoordManager::instance()->origin2D = c.origin;
