@@ -86,35 +86,16 @@ struct PanelProduct {
         LocalSettings::setFolder(dir.filePath(QStringLiteral("registry")));
         featuredb::OsmData data;
         featuredb::BuildOptions build;
-        QString e;
-        if (!bench::readScaleUpData(data, build, &e)) {
-            error = e.toStdString();
-            return;
-        }
-        build.extraPlaces = kScale;
-        build.madeUpNames = true;
-        const bench::RecombinedNames recombined(data);
-        build.extraName = [&recombined](int i, int salt) { return recombined.name(i, salt); };
+        std::unique_ptr<bench::RecombinedNames> names;
         const QString folder = dir.filePath(QStringLiteral("product"));
-        try {
-            if (!featuredb::buildFeatures(data, folder, build, &e)) {
-                error = "scale-up: " + e.toStdString();
-                return;
-            }
-        } catch (const std::exception& x) {
-            error = std::string("scale-up: ") + x.what();
-            return;
-        }
+        error = bench::buildRecombinedScaleUp(data, build, names, folder, kScale);
+        if (!error.empty()) return;
+        const bench::RecombinedNames& recombined = *names;
         if (!addAddresses(folder, recombined) || !copyNames(folder)) return;
 
         // The typed prefixes: of real street names, of a few recombined
         // ones, and one that none has.
-        std::vector<QString> streets;
-        for (const featuredb::OsmWay& w : data.ways) {
-            const auto name = w.tags.find("name");
-            if (featuredb::streetTypeOf(w.tags) && name != w.tags.end())
-                streets.push_back(QString::fromLatin1(QString::fromUtf8(name->second.c_str()).toLatin1()));
-        }
+        std::vector<QString> streets = bench::latin1StreetNames(data);
         std::sort(streets.begin(), streets.end());
         streets.erase(std::unique(streets.begin(), streets.end()), streets.end());
         std::vector<QString> typed;

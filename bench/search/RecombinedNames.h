@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -106,6 +107,43 @@ inline bool readScaleUpData(featuredb::OsmData& data, featuredb::BuildOptions& b
     build.coordSystem = csGK;
     build.zone = demo::kGKZone;
     return true;
+}
+
+}  // namespace bench
+
+namespace bench {
+
+// The street names of the data as the search database holds them
+// (Latin-1, "?" for other letters), in the data's order, repeats kept.
+inline std::vector<QString> latin1StreetNames(const featuredb::OsmData& data) {
+    std::vector<QString> streets;
+    for (const featuredb::OsmWay& w : data.ways) {
+        const auto name = w.tags.find("name");
+        if (featuredb::streetTypeOf(w.tags) && name != w.tags.end())
+            streets.push_back(QString::fromLatin1(QString::fromUtf8(name->second.c_str()).toLatin1()));
+    }
+    return streets;
+}
+
+// The scale-up product of both search benchmarks: the data of
+// readScaleUpData with `count` places and streets of recombined names,
+// built into folder with the options build (its grid as the data's).
+// names is made from the data. Empty when built, else what failed.
+inline std::string buildRecombinedScaleUp(featuredb::OsmData& data, featuredb::BuildOptions& build,
+                                          std::unique_ptr<RecombinedNames>& names, const QString& folder, int count) {
+    QString e;
+    if (!readScaleUpData(data, build, &e)) return e.toStdString();
+    build.extraPlaces = count;
+    build.madeUpNames = true;
+    names = std::make_unique<RecombinedNames>(data);
+    const RecombinedNames* recombined = names.get();
+    build.extraName = [recombined](int i, int salt) { return recombined->name(i, salt); };
+    try {
+        if (!featuredb::buildFeatures(data, folder, build, &e)) return "scale-up: " + e.toStdString();
+    } catch (const std::exception& x) {
+        return std::string("scale-up: ") + x.what();
+    }
+    return {};
 }
 
 }  // namespace bench

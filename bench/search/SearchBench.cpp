@@ -115,35 +115,15 @@ struct Scaled {
     Scaled() {
         featuredb::OsmData data;
         featuredb::BuildOptions build;
-        QString e;
-        if (!bench::readScaleUpData(data, build, &e)) {
-            error = e.toStdString();
-            return;
-        }
-        build.extraPlaces = kScale;
-        build.madeUpNames = true;
-        const bench::RecombinedNames recombined(data);
-        build.extraName = [&recombined](int i, int salt) { return recombined.name(i, salt); };
-        try {
-            if (!featuredb::buildFeatures(data, dir.path(), build, &e)) {
-                error = "scale-up: " + e.toStdString();
-                return;
-            }
-        } catch (const std::exception& x) {
-            error = std::string("scale-up: ") + x.what();
-            return;
-        }
+        std::unique_ptr<bench::RecombinedNames> names;
+        error = bench::buildRecombinedScaleUp(data, build, names, dir.path(), kScale);
+        if (!error.empty()) return;
+        const bench::RecombinedNames& recombined = *names;
         searchFile = (dir.path() + QStringLiteral("/Features/FeatureData2.dbc")).toStdString();
 
         // The typed names: real streets of the data, real places (the rows
         // before the scale-up's), a few made-up ones.
-        std::vector<QString> streets, places;
-        for (const featuredb::OsmWay& w : data.ways) {
-            const auto name = w.tags.find("name");
-            if (featuredb::streetTypeOf(w.tags) && name != w.tags.end())
-                // As the database holds it (Latin-1, "?" for other letters).
-                streets.push_back(QString::fromLatin1(QString::fromUtf8(name->second.c_str()).toLatin1()));
-        }
+        std::vector<QString> streets = bench::latin1StreetNames(data), places;
         sqlite3* db = nullptr;
         if (sqlite3_open_v2(searchFile.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
             error = "cannot read the scale-up";
