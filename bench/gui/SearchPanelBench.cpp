@@ -45,12 +45,7 @@ constexpr int kScale = 1000000;
 constexpr size_t kRealNames = 30;  // typed real street names
 constexpr int kListRows = 60000;  // about, the list's rows
 
-double median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
+using bench::median;
 
 bool exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 

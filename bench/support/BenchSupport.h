@@ -18,9 +18,11 @@
 //   also how a failed cross-check of results ends) makes the program exit
 //   with 1 after the last benchmark, so `make bench` fails.
 
+#include <algorithm>
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace bench {
 
@@ -88,6 +90,15 @@ bool registerCountersPair(const char* hotPath, const char* ours, const char* our
 // A counter of ours held to a value of its own (a share of a core in
 // percent, "core_percent", at most 2): ours, the limit, ours/limit, met.
 bool registerCounterLimit(const char* hotPath, const char* ours, const char* counter, double limit);
+
+// The median of the values (the mean of the middle two of an even count);
+// 0 for none.
+inline double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
 
 }  // namespace bench
 
